@@ -1,0 +1,564 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+
+namespace {
+Engine* g_current = nullptr;
+// Float noise must not turn 50 steps a second into 49: a wait or a step that is due within
+// this margin counts as due.
+constexpr double kTimeEpsilon = 1e-7;
+// The most game time one frame may feed to physics, so a long stall does not spiral.
+constexpr double kMaxFrameStep = 1.0 / 3.0;
+
+template <class F>
+void ForEachInTree(GameObject* go, F&& f) {
+    f(go);
+    for (size_t i = 0; i < go->children().size(); ++i) ForEachInTree(go->children()[i].get(), f);
+}
+}  // namespace
+
+Engine::Engine(const EngineConfig& config)
+    : m_previous(g_current), m_rng(config.seed), m_assetDir(config.assetDir) {
+    m_clock.fixedDeltaTime = config.fixedDeltaTime > 0.0f ? config.fixedDeltaTime : 0.02f;
+#ifdef WOBBLE_ASSET_DIR
+    if (m_assetDir.empty()) m_assetDir = WOBBLE_ASSET_DIR;
+#endif
+    g_current = this;
+    m_toStart.reserve(256);
+    m_fixedUpdaters.reserve(256);
+    m_updaters.reserve(256);
+    m_lateUpdaters.reserve(256);
+    m_invocations.reserve(128);
+    m_routines.reserve(128);
+    m_pendingDestroy.reserve(128);
+}
+
+Engine::~Engine() {
+    // Objects go first, while the modules they talk to (physics) still exist.
+    m_hasPendingScene = false;
+    while (!m_roots.empty()) DestroyNow(m_roots.back().get());
+    for (auto& r : m_routines)
+        if (r.handle) r.handle.destroy();
+    m_routines.clear();
+    m_sceneSource.reset();
+    while (!m_modules.empty()) m_modules.pop_back();
+    if (g_current == this) g_current = m_previous;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame
+
+void Engine::Frame(float unscaledDt) {
+    Engine* outer = g_current;
+    g_current = this;
+    Clock& c = m_clock;
+    if (unscaledDt < 0.0f) unscaledDt = 0.0f;
+    c.frameCount++;
+    c.unscaledDeltaTime = unscaledDt;
+    c.deltaTime = unscaledDt * c.timeScale;
+    c.time += static_cast<double>(c.deltaTime);
+    c.unscaledTime += unscaledDt;
+
+    for (auto& m : m_modules) m->ReadInput();
+    RunStarts();
+    RunFixedSteps();
+    c.deltaTime = unscaledDt * c.timeScale;
+    RunHook(m_updaters, kHookUpdate, &Component::Update);
+    RunTimedCalls();
+    RunRoutines();
+    for (auto& m : m_modules) m->Animate(c.deltaTime);
+    RunHook(m_lateUpdaters, kHookLateUpdate, &Component::LateUpdate);
+    RunDestruction();
+    RunPendingSceneLoad();
+    Compact();
+    for (auto& m : m_modules) m->Render();
+    g_current = outer ? outer : this;
+}
+
+void Engine::RunStarts() {
+    // Index loop: a Start may create components, which then start in this same pass.
+    for (size_t i = 0; i < m_toStart.size(); ++i) {
+        Component* c = m_toStart[i];
+        if (!c || c->m_started || !c->isActiveAndEnabled()) continue;
+        c->m_started = true;
+        if (c->m_hooks & kHookStart) c->Start();
+    }
+    m_toStart.clear();
+}
+
+void Engine::RunFixedSteps() {
+    Clock& c = m_clock;
+    c.accumulator += std::min(static_cast<double>(c.deltaTime), kMaxFrameStep);
+    const double step = c.fixedDeltaTime;
+    while (c.accumulator + kTimeEpsilon >= step) {
+        c.accumulator -= step;
+        if (c.accumulator < 0.0) c.accumulator = 0.0;
+        c.fixedTime += step;
+        c.inFixedStep = true;
+        c.deltaTime = c.fixedDeltaTime;
+        RunHook(m_fixedUpdaters, kHookFixedUpdate, &Component::FixedUpdate);
+        for (auto& m : m_modules) m->FixedStep(c.fixedDeltaTime);
+        c.inFixedStep = false;
+        c.fixedSteps++;
+    }
+}
+
+void Engine::RunHook(std::vector<Component*>& list, uint32_t /*bit*/, void (Component::*hook)()) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->m_started && c->isActiveAndEnabled()) (c->*hook)();
+    }
+}
+
+void Engine::RunTimedCalls() {
+    const double now = m_clock.time + kTimeEpsilon;
+    // Calls scheduled while this pass runs wait for the next frame, so a call that schedules
+    // itself with no delay cannot loop forever.
+    const uint64_t passSeq = m_invokeSeq;
+    for (;;) {
+        size_t best = m_invocations.size();
+        for (size_t i = 0; i < m_invocations.size(); ++i) {
+            const Invocation& inv = m_invocations[i];
+            if (inv.due > now || inv.seq >= passSeq) continue;
+            if (best == m_invocations.size() || inv.due < m_invocations[best].due ||
+                (inv.due == m_invocations[best].due && inv.seq < m_invocations[best].seq))
+                best = i;
+        }
+        if (best == m_invocations.size()) break;
+        Invocation inv = m_invocations[best];
+        if (inv.repeat > 0.0f) {
+            m_invocations[best].due += inv.repeat;
+        } else {
+            m_invocations.erase(m_invocations.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+        inv.method->invoke(inv.component, MethodArg{});
+    }
+}
+
+void Engine::RunRoutines() {
+    const Clock& c = m_clock;
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = m_routines[i];
+        if (!e.handle) continue;
+        const auto& p = e.handle.promise();
+        if (c.frameCount < p.wakeFrame || c.time + kTimeEpsilon < p.wakeTime) continue;
+        Routine::Handle h = e.handle;
+        m_runningRoutine = h;
+        m_stopRunning = false;
+        h.resume();
+        m_runningRoutine = {};
+        // The entry may have moved if the routine started others.
+        RoutineEntry& after = m_routines[i];
+        if (h.done() || m_stopRunning) {
+            h.destroy();
+            after.handle = {};
+            after.owner = nullptr;
+            m_needsCompact = true;
+        }
+    }
+}
+
+void Engine::RunDestruction() {
+    const double now = m_clock.time + kTimeEpsilon;
+    for (;;) {
+        size_t i = 0;
+        while (i < m_pendingDestroy.size() && m_pendingDestroy[i].due > now) ++i;
+        if (i == m_pendingDestroy.size()) break;
+        const PendingDestroy d = m_pendingDestroy[i];
+        m_pendingDestroy.erase(m_pendingDestroy.begin() + static_cast<std::ptrdiff_t>(i));
+        if (d.object)
+            DestroyNow(d.object);
+        else if (d.component)
+            DestroyComponentNow(d.component);
+    }
+}
+
+void Engine::RunPendingSceneLoad() {
+    if (!m_hasPendingScene) return;
+    m_hasPendingScene = false;
+    const std::string path = std::move(m_pendingScene);
+    m_pendingScene.clear();
+    DoLoad(path, nullptr);
+}
+
+void Engine::Compact() {
+    if (!m_needsCompact) return;
+    m_needsCompact = false;
+    auto drop = [](std::vector<Component*>& v) { std::erase(v, nullptr); };
+    drop(m_fixedUpdaters);
+    drop(m_updaters);
+    drop(m_lateUpdaters);
+    std::erase_if(m_routines, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects and components
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    return Adopt(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+GameObject* Engine::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
+    GameObject* root = tree.get();
+    if (parent && parent->m_destroyed) parent = nullptr;
+    root->m_parent = parent;
+    if (parent)
+        parent->m_children.push_back(std::move(tree));
+    else
+        m_roots.push_back(std::move(tree));
+    root->SetFlagsBelow(parent ? parent->m_activeInHierarchy : true);
+    // Register every component first, so an Awake can find any object of the tree live.
+    RegisterTree(root);
+    if (root->m_activeInHierarchy) Awaken(root);
+    return root;
+}
+
+void Engine::RegisterTree(GameObject* root) {
+    ForEachInTree(root, [&](GameObject* go) {
+        go->m_engine = this;
+        for (auto& c : go->m_components) {
+            c->m_gameObject = go;
+            Register(c.get());
+        }
+    });
+}
+
+void Engine::Register(Component* c) {
+    c->m_order = m_nextOrder++;
+    if (c->m_hooks & kHookFixedUpdate) m_fixedUpdaters.push_back(c);
+    if (c->m_hooks & kHookUpdate) m_updaters.push_back(c);
+    if (c->m_hooks & kHookLateUpdate) m_lateUpdaters.push_back(c);
+}
+
+void Engine::Awaken(GameObject* go) {
+    if (!go->m_activeInHierarchy || go->m_destroyed) return;
+    ObjectActivated(go);
+    for (size_t i = 0; i < go->m_children.size(); ++i) Awaken(go->m_children[i].get());
+}
+
+void Engine::ComponentAttached(Component* c) {
+    Register(c);
+    GameObject* go = c->m_gameObject;
+    if (!go->m_activeInHierarchy) return;
+    c->m_awakened = true;
+    go->m_awakened = true;
+    if (c->m_hooks & kHookAwake) c->Awake();
+    if (c->m_enabled && !c->m_destroyed && go->m_activeInHierarchy) EnableComponent(c);
+}
+
+void Engine::ObjectActivated(GameObject* go) {
+    go->m_awakened = true;
+    for (size_t i = 0; i < go->m_components.size(); ++i) {
+        Component* c = go->m_components[i].get();
+        if (c->m_destroyed) continue;
+        if (!c->m_awakened) {
+            c->m_awakened = true;
+            if (c->m_hooks & kHookAwake) c->Awake();
+        }
+        if (c->m_enabled && !c->m_enabledCalled && !c->m_destroyed && go->m_activeInHierarchy)
+            EnableComponent(c);
+    }
+}
+
+void Engine::ObjectDeactivated(GameObject* go) {
+    for (size_t i = 0; i < go->m_components.size(); ++i) {
+        Component* c = go->m_components[i].get();
+        if (c->m_enabledCalled) DisableComponent(c);
+        StopRoutines(c);
+    }
+}
+
+void Engine::ComponentEnabledChanged(Component* c) {
+    if (c->m_destroyed || !c->m_awakened || !c->m_gameObject->m_activeInHierarchy) return;
+    if (c->m_enabled && !c->m_enabledCalled)
+        EnableComponent(c);
+    else if (!c->m_enabled && c->m_enabledCalled)
+        DisableComponent(c);
+}
+
+void Engine::EnableComponent(Component* c) {
+    c->m_enabledCalled = true;
+    if (c->m_hooks & kHookOnEnable) c->OnEnable();
+    if (!c->m_started) m_toStart.push_back(c);
+}
+
+void Engine::DisableComponent(Component* c) {
+    c->m_enabledCalled = false;
+    if (c->m_hooks & kHookOnDisable) c->OnDisable();
+}
+
+void Engine::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->m_destroyed) return;
+    const double due = m_clock.time + std::max(0.0f, delaySeconds);
+    m_pendingDestroy.push_back({object, nullptr, due});
+}
+
+void Engine::Destroy(Component* component, float delaySeconds) {
+    if (!component || component->m_destroyed) return;
+    const double due = m_clock.time + std::max(0.0f, delaySeconds);
+    m_pendingDestroy.push_back({nullptr, component, due});
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->m_parent) root = root->m_parent;
+    root->m_dontDestroy = true;
+}
+
+void Engine::ForgetComponent(Component* c) {
+    auto clear = [c](std::vector<Component*>& v) {
+        for (auto& p : v)
+            if (p == c) p = nullptr;
+    };
+    clear(m_toStart);
+    clear(m_fixedUpdaters);
+    clear(m_updaters);
+    clear(m_lateUpdaters);
+    CancelInvokes(c, nullptr);
+    StopRoutines(c);
+    m_needsCompact = true;
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    if (go->m_destroyed && !go->m_engine) return;
+    ForEachInTree(go, [](GameObject* o) { o->m_destroyed = true; });
+    // OnDisable and OnDestroy, parents before children.
+    ForEachInTree(go, [&](GameObject* o) {
+        for (size_t i = 0; i < o->m_components.size(); ++i) {
+            Component* c = o->m_components[i].get();
+            if (c->m_enabledCalled) DisableComponent(c);
+        }
+        for (size_t i = 0; i < o->m_components.size(); ++i) {
+            Component* c = o->m_components[i].get();
+            c->m_destroyed = true;
+            if (c->m_awakened && (c->m_hooks & kHookOnDestroy)) c->OnDestroy();
+            ForgetComponent(c);
+        }
+    });
+    // Nothing may point at the subtree any more.
+    std::erase_if(m_pendingDestroy, [](const PendingDestroy& d) {
+        return (d.object && d.object->m_destroyed) || (d.component && d.component->m_destroyed);
+    });
+    std::unique_ptr<GameObject> owned;
+    if (GameObject* p = go->m_parent) {
+        auto& list = p->m_children;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == go) {
+                owned = std::move(*it);
+                list.erase(it);
+                break;
+            }
+    } else {
+        owned = ReleaseRoot(go);
+    }
+    ForEachInTree(go, [](GameObject* o) { o->m_engine = nullptr; });
+    owned.reset();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->m_destroyed) return;
+    GameObject* go = c->m_gameObject;
+    if (c->m_enabledCalled) DisableComponent(c);
+    c->m_destroyed = true;
+    if (c->m_awakened && (c->m_hooks & kHookOnDestroy)) c->OnDestroy();
+    ForgetComponent(c);
+    std::erase_if(m_pendingDestroy, [c](const PendingDestroy& d) { return d.component == c; });
+    auto& list = go->m_components;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            list.erase(it);
+            break;
+        }
+}
+
+std::unique_ptr<GameObject> Engine::ReleaseRoot(GameObject* go) {
+    for (auto it = m_roots.begin(); it != m_roots.end(); ++it)
+        if (it->get() == go) {
+            std::unique_ptr<GameObject> owned = std::move(*it);
+            m_roots.erase(it);
+            return owned;
+        }
+    return nullptr;
+}
+
+void Engine::AddRoot(std::unique_ptr<GameObject> go) {
+    if (go) m_roots.push_back(std::move(go));
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& r : m_roots) {
+        if (r->m_destroyed || r->m_name != first) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    for (const auto& r : m_roots) {
+        ForEachInTree(r.get(), [&](GameObject* o) {
+            if (!found && o->m_activeInHierarchy && !o->m_destroyed && o->m_tag == tag) found = o;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+void Engine::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    for (const auto& r : m_roots)
+        ForEachInTree(r.get(), [&](GameObject* o) {
+            if (o->m_activeInHierarchy && !o->m_destroyed && o->m_tag == tag) out.push_back(o);
+        });
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    std::vector<Component*> receivers;
+    for (const auto& r : m_roots)
+        ForEachInTree(r.get(), [&](GameObject* o) {
+            for (auto& c : o->m_components)
+                if ((c->m_hooks & kHookOnApplicationPause) && c->isActiveAndEnabled())
+                    receivers.push_back(c.get());
+        });
+    for (Component* c : receivers)
+        if (!c->m_destroyed) c->OnApplicationPause(paused);
+}
+
+// ---------------------------------------------------------------------------------------
+// Timed calls and routines
+
+void Engine::ScheduleInvoke(Component* c, const MethodInfo* m, float delay, float repeat) {
+    if (!c || c->m_destroyed || !m) return;
+    m_invocations.push_back(
+        {c, m, m_clock.time + std::max(0.0f, delay), std::max(0.0f, repeat), m_invokeSeq++});
+}
+
+void Engine::CancelInvokes(const Component* c, const MethodInfo* m) {
+    std::erase_if(m_invocations, [&](const Invocation& inv) {
+        return inv.component == c && (!m || inv.method == m);
+    });
+}
+
+bool Engine::HasInvoke(const Component* c, const MethodInfo* m) const {
+    for (const auto& inv : m_invocations)
+        if (inv.component == c && (!m || inv.method == m)) return true;
+    return false;
+}
+
+void Engine::AddRoutine(Component* owner, Routine::Handle h) {
+    if (!owner || owner->m_destroyed || !owner->m_gameObject->m_activeInHierarchy) {
+        h.destroy();
+        return;
+    }
+    m_routines.push_back({owner, h});
+}
+
+void Engine::StopRoutines(const Component* owner) {
+    for (auto& e : m_routines) {
+        if (e.owner != owner || !e.handle) continue;
+        if (e.handle == m_runningRoutine) {
+            // It is running right now; it ends when it next suspends.
+            m_stopRunning = true;
+            continue;
+        }
+        e.handle.destroy();
+        e.handle = {};
+        e.owner = nullptr;
+        m_needsCompact = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::SetSceneSource(std::unique_ptr<SceneSource> source) {
+    m_sceneSource = std::move(source);
+}
+
+void Engine::LoadScene(int buildIndex) {
+    std::string path, error;
+    if (!m_sceneSource || !m_sceneSource->ScenePath(buildIndex, path, error)) {
+        m_lastLoadError = m_sceneSource ? error : "no scene source";
+        Log::Print("scene load failed: " + m_lastLoadError);
+        return;
+    }
+    LoadScene(path);
+}
+
+void Engine::LoadScene(const std::string& path) {
+    m_pendingScene = path;
+    m_hasPendingScene = true;
+}
+
+bool Engine::LoadSceneNow(int buildIndex, std::string* error) {
+    std::string path, err;
+    if (!m_sceneSource || !m_sceneSource->ScenePath(buildIndex, path, err)) {
+        m_lastLoadError = m_sceneSource ? err : "no scene source";
+        if (error) *error = m_lastLoadError;
+        return false;
+    }
+    return DoLoad(path, error);
+}
+
+bool Engine::LoadSceneNow(const std::string& path, std::string* error) {
+    return DoLoad(path, error);
+}
+
+bool Engine::DoLoad(const std::string& path, std::string* error) {
+    Engine* outer = g_current;
+    g_current = this;
+    std::vector<std::unique_ptr<GameObject>> built;
+    std::string err;
+    if (!m_sceneSource) err = "no scene source";
+    if (!m_sceneSource || !m_sceneSource->Build(path, built, err)) {
+        m_lastLoadError = err;
+        Log::Print("scene load failed: " + err);
+        if (error) *error = err;
+        g_current = outer ? outer : this;
+        return false;
+    }
+    m_lastLoadError.clear();
+    for (auto& m : m_modules) m->SceneUnloading();
+    // Unload: every root but the survivors, newest first.
+    std::vector<GameObject*> doomed;
+    for (const auto& r : m_roots)
+        if (!r->m_dontDestroy) doomed.push_back(r.get());
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DestroyNow(*it);
+
+    m_clock.levelStartTime = m_clock.time;
+    m_sceneIndex = m_sceneSource->BuildIndexOf(path);
+    m_scenePath = path;
+    m_sceneLoads++;
+    // Register all roots, then wake them in file order.
+    std::vector<GameObject*> roots;
+    for (auto& b : built) {
+        GameObject* root = b.get();
+        root->m_parent = nullptr;
+        m_roots.push_back(std::move(b));
+        root->SetFlagsBelow(true);
+        RegisterTree(root);
+        roots.push_back(root);
+    }
+    for (GameObject* root : roots)
+        if (!root->m_destroyed) Awaken(root);
+    g_current = outer ? outer : this;
+    return true;
+}

@@ -1,0 +1,255 @@
+#pragma once
+// The engine: the running scene's objects, the frame, time, random numbers, timed calls,
+// routines, destruction and scene loads. One engine is current at a time (the game is
+// single-threaded); tests make a fresh one per case.
+//
+// One frame:
+//   1. read input (modules)
+//   2. Start for components that have not started
+//   3. fixed steps from the scaled frame time: FixedUpdate, then the modules' step
+//      (physics and its trigger and contact events)
+//   4. Update
+//   5. timed calls and routines whose wait is over (game time)
+//   6. animation (modules)
+//   7. LateUpdate
+//   8. destruction of objects whose end came, then a requested scene load
+//   9. render (modules)
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+
+// A service that takes part in the frame: physics, animation, input, audio, rendering.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void ReadInput() {}
+    // One physics step of `dt` seconds, after every FixedUpdate; dispatches its events.
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void Animate(float /*dt*/) {}
+    virtual void Render() {}
+    // The running scene's objects are about to go (a scene load).
+    virtual void SceneUnloading() {}
+};
+
+// Builds scene objects from scene files; the scene module provides it.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    // The scene file of a build index; false with a message when there is none.
+    virtual bool ScenePath(int buildIndex, std::string& path, std::string& error) = 0;
+    // The build index of a scene file, or -1.
+    virtual int BuildIndexOf(const std::string& path) = 0;
+    // Builds every root object of the scene without running any hook. On failure nothing is
+    // built and `error` holds one message naming the file and the JSON path of the fault.
+    virtual bool Build(const std::string& path, std::vector<std::unique_ptr<GameObject>>& roots,
+                       std::string& error) = 0;
+};
+
+struct EngineConfig {
+    uint64_t seed = 1;
+    float fixedDeltaTime = 0.02f;
+    // Folder of scenes, templates and data; the build's own assets by default.
+    std::filesystem::path assetDir;
+};
+
+class Engine {
+public:
+    explicit Engine(const EngineConfig& config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current engine (the most recently made one still alive).
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // Runs one frame of `unscaledDt` seconds.
+    void Frame(float unscaledDt);
+
+    // --- Objects -----------------------------------------------------------------------
+    // A new, empty, active object in the running scene (under `parent` if given).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Brings a built tree into the running scene under `parent` (null: as a root), then runs
+    // Awake and OnEnable of its active components, depth-first.
+    GameObject* Adopt(std::unique_ptr<GameObject> tree, GameObject* parent = nullptr);
+    // Ends an object (and its children) or a component at the end of this frame, or after
+    // `delaySeconds` of game time.
+    void Destroy(GameObject* object, float delaySeconds = 0.0f);
+    void Destroy(Component* component, float delaySeconds = 0.0f);
+    // Keeps a root object (the root of `object`) alive across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return m_roots; }
+    // An object by path of names from the root ("Course/Finish"), active or not, or null.
+    GameObject* Find(std::string_view path) const;
+    // The first active object with the tag, or null.
+    GameObject* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& r : m_roots)
+            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (const auto& r : m_roots) r->GetComponentsInChildren<T>(out, includeInactive);
+    }
+
+    // --- Scenes ------------------------------------------------------------------------
+    void SetSceneSource(std::unique_ptr<SceneSource> source);
+    SceneSource* sceneSource() const { return m_sceneSource.get(); }
+    // Requests a full scene load at the end of this frame.
+    void LoadScene(int buildIndex);
+    void LoadScene(const std::string& path);
+    // Loads at once (between frames: start-up, tests). False with the message on failure,
+    // leaving the running scene as it was.
+    bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+    bool LoadSceneNow(const std::string& path, std::string* error = nullptr);
+    int activeSceneIndex() const { return m_sceneIndex; }
+    const std::string& activeScenePath() const { return m_scenePath; }
+    // The message of the last failed load ("" when the last load went well).
+    const std::string& lastLoadError() const { return m_lastLoadError; }
+    int sceneLoads() const { return m_sceneLoads; }
+
+    // --- Services ----------------------------------------------------------------------
+    // Modules take part in the frame in the order they were added.
+    template <class M>
+    M* AddModule(std::unique_ptr<M> module) {
+        M* raw = module.get();
+        m_modules.push_back(std::move(module));
+        return raw;
+    }
+    template <class M>
+    M* Module() const {
+        for (const auto& m : m_modules)
+            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+        return nullptr;
+    }
+    Rng& rng() { return m_rng; }
+    Layers& layers() { return m_layers; }
+    const std::filesystem::path& assetDir() const { return m_assetDir; }
+    // Tells every component with OnApplicationPause (window focus, app in background).
+    void SendApplicationPause(bool paused);
+
+    // --- Time (read through Time::) ----------------------------------------------------
+    struct Clock {
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float fixedDeltaTime = 0.02f;
+        float timeScale = 1.0f;
+        double time = 0.0;
+        double unscaledTime = 0.0;
+        double levelStartTime = 0.0;
+        double fixedTime = 0.0;
+        double accumulator = 0.0;
+        long long frameCount = 0;
+        bool inFixedStep = false;
+        // Fixed steps run so far.
+        long long fixedSteps = 0;
+    };
+    Clock& clock() { return m_clock; }
+    const Clock& clock() const { return m_clock; }
+
+    // --- Used by Component ---------------------------------------------------------------
+    void ScheduleInvoke(Component* c, const MethodInfo* m, float delay, float repeat);
+    void CancelInvokes(const Component* c, const MethodInfo* m);
+    bool HasInvoke(const Component* c, const MethodInfo* m) const;
+    void AddRoutine(Component* owner, Routine::Handle h);
+    void StopRoutines(const Component* owner);
+    // Called by objects and components as their state changes.
+    void ComponentAttached(Component* c);
+    void ComponentEnabledChanged(Component* c);
+    void ObjectActivated(GameObject* go);
+    void ObjectDeactivated(GameObject* go);
+    // Re-parenting of live roots (Transform::SetParent).
+    std::unique_ptr<GameObject> ReleaseRoot(GameObject* go);
+    void AddRoot(std::unique_ptr<GameObject> go);
+
+private:
+    struct Invocation {
+        Component* component;
+        const MethodInfo* method;
+        double due;
+        float repeat;
+        uint64_t seq;
+    };
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+    };
+    struct PendingDestroy {
+        GameObject* object;
+        Component* component;
+        double due;
+    };
+
+    void RunStarts();
+    void RunFixedSteps();
+    void RunHook(std::vector<Component*>& list, uint32_t bit, void (Component::*hook)());
+    void RunTimedCalls();
+    void RunRoutines();
+    void RunDestruction();
+    void RunPendingSceneLoad();
+    void RegisterTree(GameObject* root);
+    void Register(Component* c);
+    void Awaken(GameObject* go);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void ForgetComponent(Component* c);
+    void Compact();
+    bool DoLoad(const std::string& path, std::string* error);
+
+    Engine* m_previous = nullptr;
+    Clock m_clock;
+    Rng m_rng;
+    Layers m_layers;
+    std::filesystem::path m_assetDir;
+    std::vector<std::unique_ptr<EngineModule>> m_modules;
+    std::unique_ptr<SceneSource> m_sceneSource;
+
+    std::vector<std::unique_ptr<GameObject>> m_roots;
+    uint64_t m_nextOrder = 1;
+    std::vector<Component*> m_toStart;
+    std::vector<Component*> m_fixedUpdaters;
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_lateUpdaters;
+    bool m_needsCompact = false;
+
+    std::vector<Invocation> m_invocations;
+    uint64_t m_invokeSeq = 0;
+    std::vector<RoutineEntry> m_routines;
+    Routine::Handle m_runningRoutine;
+    bool m_stopRunning = false;
+    std::vector<PendingDestroy> m_pendingDestroy;
+    std::vector<GameObject*> m_destroyScratch;
+
+    std::string m_pendingScene;
+    bool m_hasPendingScene = false;
+    int m_sceneIndex = -1;
+    std::string m_scenePath;
+    std::string m_lastLoadError;
+    int m_sceneLoads = 0;
+};
+
+// Shorthands for game code, on the current engine.
+inline void Destroy(GameObject* object, float delaySeconds = 0.0f) {
+    Engine::Current().Destroy(object, delaySeconds);
+}
+inline void Destroy(Component* component, float delaySeconds = 0.0f) {
+    Engine::Current().Destroy(component, delaySeconds);
+}
+inline void DontDestroyOnLoad(GameObject* object) {
+    Engine::Current().DontDestroyOnLoad(object);
+}
