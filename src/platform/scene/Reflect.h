@@ -74,7 +74,7 @@ public:
             FieldTraits<M>::Read(Self(owner)->*member, j, ctx);
         };
         f.write = [member](const void* owner, nlohmann::json& out) {
-            FieldTraits<M>::Write(Self(const_cast<void*>(owner))->*member, out);
+            FieldTraits<M>::Write(Self(owner)->*member, out);
         };
         m_info.fields.push_back(std::move(f));
         return *this;
@@ -116,6 +116,12 @@ private:
             return static_cast<T*>(static_cast<Component*>(owner));
         else
             return static_cast<T*>(owner);
+    }
+    static const T* Self(const void* owner) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<const T*>(static_cast<const Component*>(owner));
+        else
+            return static_cast<const T*>(owner);
     }
 
     template <class R, class... P, class... A>

@@ -1,0 +1,19 @@
+#pragma once
+// How a surface looks: a colour and an optional texture placed by offset and scale. A material
+// is a shared asset: every renderer and record that names the same file points at the same
+// Material, so changing it (a scrolling texture moves its offset) shows everywhere it is worn.
+
+#include <string>
+
+#include "platform/core/Math.h"
+
+struct Material {
+    // Base colour: (r, g, b, a), each 0..1; multiplied into the texture.
+    Vector4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    // Name of a texture the game generates or loads; empty draws the colour alone.
+    std::string texture;
+    // Shift of the texture, in texture units (1 = one whole repeat); any value, it wraps.
+    Vector2 textureOffset{0.0f, 0.0f};
+    // Repeats of the texture across the surface, per axis; above 0.
+    Vector2 textureScale{1.0f, 1.0f};
+};

@@ -1,0 +1,299 @@
+#include "platform/scene/SceneBuilder.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/scene/FieldTraits.h"
+#include "platform/scene/SceneFiles.h"
+#include "platform/scene/Template.h"
+
+using nlohmann::json;
+using Key = LoadContext::Key;
+
+SceneBuilder::SceneBuilder(SceneFiles& files, LoadContext& ctx) : m_files(files), m_ctx(ctx) {}
+
+void SceneBuilder::BuildScene(const json& doc, std::vector<std::unique_ptr<GameObject>>& roots) {
+    if (!doc.is_object())
+        m_ctx.Fail("expected a scene {\"objects\": [...]}, got " + LoadContext::Describe(doc));
+    m_ctx.CheckKeys(doc, {"objects"}, "a scene");
+    if (!doc.contains("objects")) m_ctx.Fail("a scene needs \"objects\": [...]");
+    m_scopes.push_back(RefScope{&roots, nullptr, "the scene"});
+    LoadContext::Frame frame = m_ctx.frame();
+    frame.scope = &m_scopes.back();
+    {
+        LoadContext::FrameSwitch inScene(m_ctx, std::move(frame));
+        Key k(m_ctx, "objects");
+        const json& list = doc["objects"];
+        if (!list.is_array())
+            m_ctx.Fail("expected an array of objects, got " + LoadContext::Describe(list));
+        for (size_t i = 0; i < list.size(); ++i) {
+            Key ki(m_ctx, i);
+            roots.push_back(BuildNode(list[i], 0));
+        }
+    }
+    ReadValues();
+}
+
+std::unique_ptr<GameObject> SceneBuilder::BuildTemplate(const Template& t) {
+    std::unique_ptr<GameObject> root = ExpandTemplate(t, 0, m_ctx.frame().usedBy);
+    ReadValues();
+    return root;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::BuildNode(const json& node, int depth) {
+    if (!node.is_object()) m_ctx.Fail("expected an object, got " + LoadContext::Describe(node));
+    if (node.contains("template")) return BuildInstance(node, depth);
+    return BuildObject(node, depth);
+}
+
+std::string SceneBuilder::ReadName(const json& j) {
+    if (!j.is_string()) m_ctx.Fail("expected a name, got " + LoadContext::Describe(j));
+    std::string name = j.get<std::string>();
+    // Reference paths are names joined by '/', a component type follows '#', and "." is a
+    // template's root: a name with any of them could never be referred to.
+    if (name.empty() || name == "." || name.find_first_of("/#") != std::string::npos)
+        m_ctx.Fail("\"" + name +
+                   "\" cannot be a name: a name is not empty or \".\" and holds no '/' or '#'");
+    return name;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& node, int depth) {
+    m_ctx.CheckKeys(node,
+                    {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                     "components", "children"},
+                    "an object");
+    if (!node.contains("name")) m_ctx.Fail("an object needs a \"name\"");
+    std::unique_ptr<GameObject> go;
+    {
+        Key k(m_ctx, "name");
+        go = std::make_unique<GameObject>(ReadName(node["name"]));
+    }
+    if (node.contains("tag")) {
+        Key k(m_ctx, "tag");
+        const json& tag = node["tag"];
+        if (!tag.is_string() || tag.get_ref<const std::string&>().empty())
+            m_ctx.Fail("expected a tag name, got " + LoadContext::Describe(tag));
+        go->SetTag(tag.get<std::string>());
+    }
+    if (node.contains("layer")) {
+        Key k(m_ctx, "layer");
+        const json& l = node["layer"];
+        int layer = -1;
+        if (l.is_string()) {
+            layer = m_ctx.layers().NameToLayer(l.get_ref<const std::string&>());
+            if (layer < 0) {
+                std::string names;
+                for (int i = 0; i < Layers::kCount; ++i)
+                    if (!m_ctx.layers().Name(i).empty())
+                        names += (names.empty() ? "" : ", ") + m_ctx.layers().Name(i);
+                m_ctx.Fail("unknown layer " + l.dump() + " (layers: " + names + ")");
+            }
+        } else if (l.is_number_integer()) {
+            const bool inRange = l.is_number_unsigned()
+                                     ? l.get<uint64_t>() < Layers::kCount
+                                     : l.get<int64_t>() >= 0 && l.get<int64_t>() < Layers::kCount;
+            if (!inRange) m_ctx.Fail("layer " + l.dump() + " is outside 0..31");
+            layer = l.get<int>();
+        } else {
+            m_ctx.Fail("expected a layer name or number 0..31, got " + LoadContext::Describe(l));
+        }
+        go->SetLayer(layer);
+    }
+    if (node.contains("components")) {
+        Key k(m_ctx, "components");
+        BuildComponents(*go, node["components"], depth);
+    }
+    if (node.contains("children")) {
+        Key k(m_ctx, "children");
+        const json& list = node["children"];
+        if (!list.is_array())
+            m_ctx.Fail("expected an array of objects, got " + LoadContext::Describe(list));
+        for (size_t i = 0; i < list.size(); ++i) {
+            Key ki(m_ctx, i);
+            go->AddChild(BuildNode(list[i], depth));
+        }
+    }
+    ReadPose(*go, node);
+    return go;
+}
+
+void SceneBuilder::BuildComponents(GameObject& go, const json& list, int depth) {
+    if (!list.is_array())
+        m_ctx.Fail("expected an array of components, got " + LoadContext::Describe(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        Key ki(m_ctx, i);
+        const json& body = list[i];
+        if (!body.is_object())
+            m_ctx.Fail("expected a component {\"type\": ...}, got " + LoadContext::Describe(body));
+        if (!body.contains("type")) m_ctx.Fail("a component needs a \"type\"");
+        const TypeInfo* type = nullptr;
+        {
+            Key k(m_ctx, "type");
+            const json& name = body["type"];
+            if (!name.is_string())
+                m_ctx.Fail("expected a component type name, got " + LoadContext::Describe(name));
+            type = TypeRegistry::Find(name.get_ref<const std::string&>());
+            if (!type) m_ctx.Fail("unknown component type " + name.dump());
+            if (!type->isComponent) m_ctx.Fail(type->name + " is a record type, not a component");
+            if (!type->createComponent) m_ctx.Fail(type->name + " cannot be created on its own");
+        }
+        Component* c = go.AttachComponent(type->createComponent(), type, type->hooks);
+        if (body.contains("enabled")) {
+            Key k(m_ctx, "enabled");
+            bool enabled = true;
+            FieldTraits<bool>::Read(enabled, body["enabled"], m_ctx);
+            c->SetEnabled(enabled);
+        }
+        m_values.push_back(Values{c, type, &body, m_ctx.frame(), depth, false});
+    }
+}
+
+std::unique_ptr<GameObject> SceneBuilder::BuildInstance(const json& node, int depth) {
+    m_ctx.CheckKeys(node,
+                    {"template", "name", "position", "rotation", "scale", "active", "overrides"},
+                    "a template instance");
+    const Template* t = nullptr;
+    {
+        Key k(m_ctx, "template");
+        const json& path = node["template"];
+        if (!path.is_string() || path.get_ref<const std::string&>().empty())
+            m_ctx.Fail("expected the path of a template file, got " + LoadContext::Describe(path));
+        const auto file = m_files.Resolve(path.get<std::string>(), m_ctx.frame().filePath);
+        if (auto open = std::find(m_open.begin(), m_open.end(), file); open != m_open.end()) {
+            std::string chain;
+            for (auto it = open; it != m_open.end(); ++it) chain += m_files.ShownAs(*it) + " -> ";
+            m_ctx.Fail("template cycle: " + chain + m_files.ShownAs(file));
+        }
+        try {
+            t = &m_files.TemplateFile(file);
+        } catch (const SceneError& e) {
+            m_ctx.FailInside(e.what());
+        }
+    }
+    std::unique_ptr<GameObject> root = ExpandTemplate(*t, depth + 1, m_ctx.Site());
+    if (node.contains("name")) {
+        Key k(m_ctx, "name");
+        root->SetName(ReadName(node["name"]));
+    }
+    if (node.contains("overrides")) {
+        Key k(m_ctx, "overrides");
+        ReadOverrides(*root, *t, node["overrides"], depth);
+    }
+    ReadPose(*root, node);
+    return root;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::ExpandTemplate(const Template& t, int depth,
+                                                         const std::string& usedBy) {
+    m_scopes.push_back(RefScope{nullptr, nullptr, "template " + t.path()});
+    RefScope& scope = m_scopes.back();
+    m_open.push_back(t.file());
+    std::unique_ptr<GameObject> root;
+    {
+        LoadContext::FrameSwitch inTemplate(
+            m_ctx, LoadContext::Frame{t.path(), t.file(), usedBy, &scope, {}});
+        root = BuildNode(t.json(), depth);
+    }
+    m_open.pop_back();
+    scope.root = root.get();
+    return root;
+}
+
+void SceneBuilder::ReadOverrides(GameObject& root, const Template& t, const json& overrides,
+                                 int depth) {
+    if (!overrides.is_object())
+        m_ctx.Fail("expected {\"Child/Path#Type\": {field: value}, ...}, got " +
+                   LoadContext::Describe(overrides));
+    // Override paths start at the instance's root, whatever file they are written in.
+    const RefScope instance{nullptr, &root, "template " + t.path()};
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        Key k(m_ctx, it.key());
+        const std::string& key = it.key();
+        const size_t hash = key.rfind('#');
+        if (hash == std::string::npos || hash == 0 || hash + 1 == key.size())
+            m_ctx.Fail(
+                "an override is keyed \"Child/Path#Type\" (\".#Type\" for the root), not \"" + key +
+                "\"");
+        Component* c = nullptr;
+        {
+            LoadContext::Frame frame = m_ctx.frame();
+            frame.scope = &instance;
+            LoadContext::FrameSwitch inInstance(m_ctx, std::move(frame));
+            GameObject* target = m_ctx.FindObject(std::string_view(key).substr(0, hash));
+            c = m_ctx.FindComponent(*target, std::string_view(key).substr(hash + 1), key);
+        }
+        const json& body = it.value();
+        if (!body.is_object())
+            m_ctx.Fail("expected an object of field values, got " + LoadContext::Describe(body));
+        if (body.contains("enabled")) {
+            Key ke(m_ctx, "enabled");
+            bool enabled = true;
+            FieldTraits<bool>::Read(enabled, body["enabled"], m_ctx);
+            c->SetEnabled(enabled);
+        }
+        m_values.push_back(Values{c, c->type(), &body, m_ctx.frame(), depth, true});
+    }
+}
+
+void SceneBuilder::ReadPose(GameObject& go, const json& node) {
+    Transform& tr = go.transform();
+    if (node.contains("position")) {
+        Key k(m_ctx, "position");
+        Vector3 p = tr.localPosition();
+        FieldTraits<Vector3>::Read(p, node["position"], m_ctx);
+        tr.SetLocalPosition(p);
+    }
+    if (node.contains("rotation")) {
+        Key k(m_ctx, "rotation");
+        Quaternion q = tr.localRotation();
+        FieldTraits<Quaternion>::Read(q, node["rotation"], m_ctx);
+        tr.SetLocalRotation(q);
+    }
+    if (node.contains("scale")) {
+        Key k(m_ctx, "scale");
+        Vector3 s = tr.localScale();
+        FieldTraits<Vector3>::Read(s, node["scale"], m_ctx);
+        tr.SetLocalScale(s);
+    }
+    if (node.contains("active")) {
+        Key k(m_ctx, "active");
+        bool active = true;
+        FieldTraits<bool>::Read(active, node["active"], m_ctx);
+        go.SetActive(active);
+    }
+}
+
+void SceneBuilder::ReadValues() {
+    // Deepest files first, so an override written further out is read last and wins.
+    std::stable_sort(m_values.begin(), m_values.end(),
+                     [](const Values& a, const Values& b) { return a.depth > b.depth; });
+    // Fields set by overrides: the depth and JSON path of the one that set them.
+    std::map<std::pair<const Component*, const FieldInfo*>, std::pair<int, std::string>> overridden;
+    for (const Values& v : m_values) {
+        LoadContext::FrameSwitch at(m_ctx, v.frame);
+        for (auto it = v.body->begin(); it != v.body->end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "enabled" || (!v.isOverride && key == "type")) continue;
+            Key k(m_ctx, key);
+            const FieldInfo* f = v.type->FindField(key);
+            if (!f)
+                m_ctx.Fail("unknown field \"" + key + "\" of " + v.type->name +
+                           " (fields: " + LoadContext::FieldNames(*v.type) + ")");
+            if (v.isOverride) {
+                auto [entry, fresh] =
+                    overridden.try_emplace({v.component, f}, v.depth, m_ctx.jsonPath());
+                if (!fresh && entry->second.first == v.depth)
+                    m_ctx.Fail("\"" + key +
+                               "\" of this component is already set by the override at " +
+                               entry->second.second);
+                entry->second = {v.depth, m_ctx.jsonPath()};
+            }
+            f->read(static_cast<void*>(v.component), it.value(), m_ctx);
+        }
+    }
+    m_values.clear();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Turns scene and template JSON into detached object trees. Two passes: first every object
+// and component of the file (templates expanded in place), then every field value, so a
+// reference finds any object of its file however the file is ordered. Values of nested
+// templates are read before the overrides of the files that place them, so the outermost
+// file has the last word. No hook runs: the trees are detached until the caller hands them
+// to the engine, and a fault (a SceneError) leaves nothing behind.
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/scene/LoadContext.h"
+
+class Component;
+class GameObject;
+class SceneFiles;
+class Template;
+struct TypeInfo;
+
+class SceneBuilder {
+public:
+    SceneBuilder(SceneFiles& files, LoadContext& ctx);
+
+    // A scene document {"objects": [...]}; the context stands at the scene file.
+    void BuildScene(const nlohmann::json& doc, std::vector<std::unique_ptr<GameObject>>& roots);
+    // One tree of a template on its own; the context stands at the template file.
+    std::unique_ptr<GameObject> BuildTemplate(const Template& t);
+
+private:
+    // Field values waiting for the second pass: a component's own, or an override.
+    struct Values {
+        Component* component;
+        const TypeInfo* type;
+        const nlohmann::json* body;
+        LoadContext::Frame frame;
+        // How deep in template nesting the file that wrote them is (the scene is 0).
+        int depth;
+        bool isOverride;
+    };
+
+    std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, int depth);
+    std::unique_ptr<GameObject> BuildObject(const nlohmann::json& node, int depth);
+    std::unique_ptr<GameObject> BuildInstance(const nlohmann::json& node, int depth);
+    std::unique_ptr<GameObject> ExpandTemplate(const Template& t, int depth,
+                                               const std::string& usedBy);
+    void BuildComponents(GameObject& go, const nlohmann::json& list, int depth);
+    void ReadOverrides(GameObject& root, const Template& t, const nlohmann::json& overrides,
+                       int depth);
+    // Name, position, rotation, scale and active flag where the node has them.
+    void ReadPose(GameObject& go, const nlohmann::json& node);
+    void ReadValues();
+    std::string ReadName(const nlohmann::json& j);
+
+    SceneFiles& m_files;
+    LoadContext& m_ctx;
+    // deque: frames keep pointers to their scope.
+    std::deque<RefScope> m_scopes;
+    std::vector<Values> m_values;
+    // Template files being expanded, outermost first, to catch a template inside itself.
+    std::vector<std::filesystem::path> m_open;
+};
