@@ -1,0 +1,124 @@
+#pragma once
+// What the player does with keyboard, mouse, touch screen and gamepad, as one input state
+// per frame. Devices feed it through SDL in a window; tests and autoplay feed the same state
+// through InputInjector, so game code cannot tell them apart.
+//
+// Screen positions have their origin at the bottom-left corner (see Screen).
+
+#include <string_view>
+
+#include "platform/core/Math.h"
+
+enum class KeyCode {
+    None,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Mouse0,
+    Mouse1,
+    Mouse2,
+    // Gamepad buttons (SDL game controller layout: A bottom, B right, X left, Y top).
+    JoystickButton0,
+    JoystickButton1,
+    JoystickButton2,
+    JoystickButton3,
+    JoystickStart,
+    JoystickBack,
+    JoystickLeftShoulder,
+    JoystickRightShoulder,
+    Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position{0.0f};
+    // Movement since the last frame, pixels.
+    Vector2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+namespace Input {
+
+// "Horizontal" (left/right arrows, A/D, gamepad left stick x) and "Vertical" (up/down
+// arrows, W/S, left stick y). Raw values are -1, 0 or 1 from keys; a stick gives its
+// position past a small dead zone. Unknown names read 0.
+float GetAxisRaw(std::string_view axis);
+float GetAxis(std::string_view axis);
+// Held now / pressed this frame / released this frame.
+bool GetKey(KeyCode key);
+bool GetKeyDown(KeyCode key);
+bool GetKeyUp(KeyCode key);
+bool GetMouseButton(int button);
+bool GetMouseButtonDown(int button);
+bool GetMouseButtonUp(int button);
+Vector2 mousePosition();
+// Touches of this frame, in the order the fingers went down. Touches that ended or were
+// cancelled are listed for the one frame of their end.
+int touchCount();
+Touch GetTouch(int index);
+// On desktop the left mouse button also acts as a touch (finger id -1); on by default.
+bool simulateTouchWithMouse();
+void SetSimulateTouchWithMouse(bool on);
+
+}  // namespace Input
