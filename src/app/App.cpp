@@ -1,0 +1,95 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "app/Report.h"
+
+namespace {
+
+constexpr int kExitBadInput = 2;
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+AppEnvironment EnvironmentFromProcess() {
+    AppEnvironment env;
+    env.hasDisplay = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+    return env;
+}
+
+int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+               const AppEnvironment& env) {
+    const CommandLine cl = ParseCommandLine(args);
+    if (!cl.error.empty()) {
+        err << "wobble: " << cl.error << "\n";
+        return kExitBadInput;
+    }
+    if (cl.help) {
+        out << UsageText();
+        return 0;
+    }
+    const RunOptions& options = cl.options;
+    // With the report on stdout, stdout carries nothing else so it can be piped on.
+    std::ostream& info = options.reportPath == "-" ? err : out;
+    if (!options.headless) {
+        if (env.hasDisplay)
+            info << "wobble: the windowed game is not built yet; running headless\n";
+        else
+            info << "wobble: no display found; running headless\n";
+    }
+
+    // Tried first, so a report that cannot be written stops the run before it starts. Opened
+    // for appending: a run that then fails to load leaves an earlier report as it was.
+    const bool reportToFile = !options.reportPath.empty() && options.reportPath != "-";
+    bool reportExisted = false;
+    if (reportToFile) {
+        std::error_code ec;
+        reportExisted = std::filesystem::exists(options.reportPath, ec);
+        std::ofstream probe(options.reportPath, std::ios::binary | std::ios::app);
+        if (!probe) {
+            err << "wobble: cannot write the report to " << options.reportPath << "\n";
+            return kExitBadInput;
+        }
+    }
+
+    const RunResult result = RunHeadless(options, /*echoLog=*/true);
+    if (!result.loaded) {
+        if (reportToFile && !reportExisted) {
+            std::error_code ec;
+            std::filesystem::remove(options.reportPath, ec);
+        }
+        // A file's message names the file already; a build index needs saying.
+        if (result.byBuildIndex)
+            err << "wobble: cannot load scene " << options.scene << ": " << result.error << "\n";
+        else
+            err << "wobble: cannot load the scene: " << result.error << "\n";
+        return kExitBadInput;
+    }
+
+    if (!options.reportPath.empty()) {
+        const std::string text = ReportJson(options, result).dump(2) + "\n";
+        if (reportToFile) {
+            std::ofstream reportFile(options.reportPath, std::ios::binary | std::ios::trunc);
+            reportFile << text;
+            reportFile.close();
+            if (!reportFile) {
+                err << "wobble: cannot write the report to " << options.reportPath << "\n";
+                return kExitBadInput;
+            }
+        } else {
+            out << text << std::flush;
+        }
+    }
+    info << ReportSummary(options, result) << std::flush;
+    return 0;
+}

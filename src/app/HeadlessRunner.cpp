@@ -1,0 +1,115 @@
+#include "app/HeadlessRunner.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/Platform.h"
+#include "platform/core/Log.h"
+#include "platform/store/DataDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ParseBuildIndex(const std::string& scene, int& index) {
+    const char* end = scene.data() + scene.size();
+    auto [ptr, ec] = std::from_chars(scene.data(), end, index);
+    return ec == std::errc() && ptr == end;
+}
+
+// A relative scene file is looked up in the asset folder first, then in the working folder
+// (so "assets/scenes/X.json" typed at the repository root works too).
+std::string ResolveScenePath(const std::string& scene, const fs::path& assetDir) {
+    const fs::path p(scene);
+    if (p.is_absolute()) return scene;
+    std::error_code ec;
+    if (!fs::exists(assetDir / p, ec) && fs::exists(p, ec)) return fs::absolute(p, ec).string();
+    return scene;
+}
+
+long long CountObjects(const GameObject& go) {
+    long long n = go.destroyed() ? 0 : 1;
+    for (const auto& c : go.children()) n += CountObjects(*c);
+    return n;
+}
+
+}  // namespace
+
+long long FramesFor(double seconds, double dt) {
+    // The tolerance stops 10 s at 1/60 s from becoming 601 frames through rounding.
+    return static_cast<long long>(std::ceil(seconds / dt - 1e-9));
+}
+
+RunResult RunHeadless(const RunOptions& options, bool echoLog) {
+    RunResult r;
+    Log::ClearHistory();
+    // Quiet until the scene is in: a failed load is told once, by the caller, and the
+    // engine's own line about it would be a second message for the same fault.
+    Log::SetEcho(false);
+    // Made before counting: whether the folder had to be created is no part of the run, and
+    // the same command must count the same allocations the first time and every time after.
+    const fs::path dataDir = UserDataDir(options.dataDir);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const uint64_t heapStart = AllocationCount();
+
+    PlatformOptions po;
+    po.seed = options.seed;
+    po.assetDir = options.assetDir;
+    po.dataDir = dataDir;
+    po.headless = true;
+    std::unique_ptr<Engine> engine = CreateEngine(po);
+    const auto& platform = *engine->Module<PlatformContext>();
+    r.assetDir = platform.assetDir();
+    r.dataDir = platform.dataDir();
+
+    const uint64_t heapBeforeLoad = AllocationCount();
+    int index = -1;
+    bool ok;
+    r.byBuildIndex = ParseBuildIndex(options.scene, index);
+    if (r.byBuildIndex) {
+        ok = engine->LoadSceneNow(index, &r.error);
+    } else {
+        ok = engine->LoadSceneNow(ResolveScenePath(options.scene, r.assetDir), &r.error);
+    }
+    if (!ok) {
+        if (r.error.empty()) r.error = "scene " + options.scene + " did not load";
+        r.log = Log::History();
+        return r;
+    }
+    r.loaded = true;
+    r.heapLoad = AllocationCount() - heapBeforeLoad;
+    if (echoLog) {
+        for (const auto& line : Log::History()) std::fprintf(stderr, "%s\n", line.c_str());
+        Log::SetEcho(true);
+    }
+    r.scenePath = engine->activeScenePath();
+    r.buildIndex = engine->activeSceneIndex();
+
+    const long long frames = FramesFor(options.seconds, options.dt);
+    const long long half = frames / 2;
+    const auto dt = static_cast<float>(options.dt);
+    uint64_t heapAtHalf = AllocationCount();
+    for (long long f = 0; f < frames; ++f) {
+        if (f == half) heapAtHalf = AllocationCount();
+        engine->Frame(dt);
+    }
+    const uint64_t heapEnd = AllocationCount();
+    r.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    r.heapTotal = heapEnd - heapStart;
+    r.heapLastHalf = heapEnd - heapAtHalf;
+    r.lastHalfFrames = frames - half;
+    const Engine::Clock& clock = engine->clock();
+    r.frames = clock.frameCount;
+    r.fixedSteps = clock.fixedSteps;
+    r.simSeconds = clock.unscaledTime;
+    r.stateHash = StateHash(*engine);
+    r.sceneLoads = engine->sceneLoads();
+    for (const auto& root : engine->roots()) r.objects += CountObjects(*root);
+    r.log = Log::History();
+    return r;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Runs a scene headless for a number of simulated seconds and measures the run: frames,
+// physics steps, heap allocations, wall time and the final state hash.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+struct RunResult {
+    // False when the scene did not load; `error` says why and nothing else is filled in.
+    bool loaded = false;
+    std::string error;
+    // The scene was asked for by build index rather than by file.
+    bool byBuildIndex = false;
+
+    // The scene as loaded: its file and its build index (-1 when it is not in the build).
+    std::string scenePath;
+    int buildIndex = -1;
+    std::filesystem::path assetDir;
+    std::filesystem::path dataDir;
+
+    long long frames = 0;
+    long long fixedSteps = 0;
+    // Game time at the end of the run, seconds.
+    double simSeconds = 0.0;
+    // Seconds on the steady clock from engine creation to the last frame; the only
+    // measurement that changes from run to run.
+    double wallSeconds = 0.0;
+
+    // Heap allocations (operator new and the libraries' own allocators): the whole run
+    // (engine creation, load, frames), the load alone, and the frames of the run's second
+    // half (`lastHalfFrames` of them).
+    uint64_t heapTotal = 0;
+    uint64_t heapLoad = 0;
+    uint64_t heapLastHalf = 0;
+    long long lastHalfFrames = 0;
+
+    uint64_t stateHash = 0;
+    int sceneLoads = 0;
+    // Live objects at the end, children included.
+    long long objects = 0;
+    // The engine log lines of the run (the most recent Log::kHistory of them).
+    std::vector<std::string> log;
+};
+
+// Frames a run of `seconds` at `dt` seconds per frame takes: enough to reach `seconds`.
+long long FramesFor(double seconds, double dt);
+
+// With `echoLog`, engine log lines also go to stderr as they come (those of a failed load
+// excepted: the result's error says it).
+RunResult RunHeadless(const RunOptions& options, bool echoLog = false);

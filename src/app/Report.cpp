@@ -1,0 +1,69 @@
+#include "app/Report.h"
+
+#include <cstdio>
+
+namespace {
+
+double PerFrame(uint64_t allocations, long long frames) {
+    return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+
+}  // namespace
+
+std::string HashText(uint64_t hash) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+    return buf;
+}
+
+nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r) {
+    nlohmann::ordered_json j;
+    j["scene"] = {
+        {"requested", options.scene}, {"path", r.scenePath}, {"build_index", r.buildIndex}};
+    j["seed"] = options.seed;
+    j["dt"] = options.dt;
+    j["seconds"] = options.seconds;
+    j["frames"] = r.frames;
+    j["fixed_steps"] = r.fixedSteps;
+    j["sim_seconds"] = r.simSeconds;
+    j["wall_seconds"] = r.wallSeconds;
+    j["heap_allocations"] = {
+        {"total", r.heapTotal},
+        {"scene_load", r.heapLoad},
+        {"last_half", r.heapLastHalf},
+        {"last_half_frames", r.lastHalfFrames},
+        {"per_frame_last_half", PerFrame(r.heapLastHalf, r.lastHalfFrames)},
+    };
+    j["state_hash"] = HashText(r.stateHash);
+    j["scene_loads"] = r.sceneLoads;
+    j["objects"] = r.objects;
+    j["asset_dir"] = r.assetDir.string();
+    j["data_dir"] = r.dataDir.string();
+    j["log"] = r.log;
+    return j;
+}
+
+std::string ReportSummary(const RunOptions& options, const RunResult& r) {
+    char buf[512];
+    std::string s;
+    std::snprintf(buf, sizeof buf, "scene   %s (build index %d), seed %llu, %lld objects\n",
+                  r.scenePath.c_str(), r.buildIndex, static_cast<unsigned long long>(options.seed),
+                  r.objects);
+    s += buf;
+    std::snprintf(buf, sizeof buf,
+                  "ran     %lld frames of %.4f s = %.2f s simulated, %lld physics steps, in "
+                  "%.3f s wall time (%.0fx real time)\n",
+                  r.frames, options.dt, r.simSeconds, r.fixedSteps, r.wallSeconds,
+                  r.wallSeconds > 0.0 ? r.simSeconds / r.wallSeconds : 0.0);
+    s += buf;
+    std::snprintf(buf, sizeof buf,
+                  "heap    %llu allocations in all (%llu loading the scene), %.2f per frame "
+                  "over the last %lld frames\n",
+                  static_cast<unsigned long long>(r.heapTotal),
+                  static_cast<unsigned long long>(r.heapLoad),
+                  PerFrame(r.heapLastHalf, r.lastHalfFrames), r.lastHalfFrames);
+    s += buf;
+    std::snprintf(buf, sizeof buf, "state   %s\n", HashText(r.stateHash).c_str());
+    s += buf;
+    return s;
+}

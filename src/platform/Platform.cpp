@@ -1,0 +1,114 @@
+#include "platform/Platform.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/core/HeapCounter.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneFiles.h"
+#include "platform/store/DataDir.h"
+
+std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
+    EngineConfig config;
+    config.seed = options.seed;
+    config.fixedDeltaTime = options.fixedDeltaTime;
+    config.assetDir = options.assetDir;
+    auto engine = std::make_unique<Engine>(config);
+
+    PlatformOptions resolved = options;
+    resolved.assetDir = engine->assetDir();
+    resolved.dataDir = UserDataDir(options.dataDir);
+    engine->AddModule(std::make_unique<PlatformContext>(std::move(resolved)));
+
+    engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));
+    engine->AddModule(std::make_unique<PhysicsWorld>(*engine));
+    return engine;
+}
+
+uint64_t AllocationCount() {
+    return HeapAllocationCount() + PhysicsWorld::LibraryAllocationCount();
+}
+
+// ---------------------------------------------------------------------------------------
+// State hash
+
+namespace {
+
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+struct Fnv {
+    uint64_t h = kFnvOffset;
+
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= kFnvPrime;
+        }
+    }
+    void Text(std::string_view s) { Bytes(s.data(), s.size()); }
+    void U64(uint64_t v) {
+        // Byte by byte from the low end, so the hash does not depend on the host's byte order.
+        for (int i = 0; i < 8; ++i) {
+            const auto b = static_cast<unsigned char>(v >> (8 * i));
+            Bytes(&b, 1);
+        }
+    }
+    void Quantised(float v) {
+        const long long q = std::isfinite(v) ? std::llround(static_cast<double>(v) * 1e5) : 0;
+        U64(static_cast<uint64_t>(q));
+        // A NaN or an infinity is a state of its own, not "zero".
+        const auto kind = static_cast<unsigned char>(std::isnan(v) ? 1 : std::isinf(v) ? 2 : 0);
+        Bytes(&kind, 1);
+    }
+    void Vec(const Vector3& v) {
+        Quantised(v.x);
+        Quantised(v.y);
+        Quantised(v.z);
+    }
+};
+
+// `pathHash` is the FNV state after the parent's path: a path's hash is built one name at a
+// time, so no path string is made per object.
+void HashObject(const GameObject& go, Fnv pathHash, Fnv& out) {
+    if (go.destroyed()) return;
+    if (go.parent()) pathHash.Text("/");
+    pathHash.Text(go.name());
+    out.U64(pathHash.h);
+    const unsigned char active = go.activeSelf() ? 1 : 0;
+    out.Bytes(&active, 1);
+
+    const Transform& t = go.transform();
+    out.Vec(t.position());
+    // q and -q are the same rotation; physics may hand back either.
+    Quaternion q = t.rotation();
+    if (q.w < 0.0f || (q.w == 0.0f && (q.x < 0.0f || (q.x == 0.0f && q.y < 0.0f)))) q = -q;
+    out.Quantised(q.w);
+    out.Quantised(q.x);
+    out.Quantised(q.y);
+    out.Quantised(q.z);
+    out.Vec(t.lossyScale());
+
+    for (const auto& c : go.components()) {
+        if (c->destroyed()) continue;
+        if (const auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
+            out.Vec(body->velocity());
+            out.Vec(body->angularVelocity());
+        }
+    }
+    for (const auto& child : go.children()) HashObject(*child, pathHash, out);
+}
+
+}  // namespace
+
+uint64_t StateHash(const Engine& engine) {
+    Fnv out;
+    for (const auto& root : engine.roots()) HashObject(*root, Fnv{}, out);
+    // The generator's next draw stands for its state: a run that drew one number more than
+    // another has diverged even if nothing has moved yet.
+    Rng probe = const_cast<Engine&>(engine).rng();
+    out.U64(probe.NextU32());
+    return out.h;
+}

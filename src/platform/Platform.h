@@ -1,0 +1,53 @@
+#pragma once
+// Puts an engine together with every module the game needs, the same way for the windowed
+// game, the headless runner, tests and benchmarks, so they all run the same game.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/core/Engine.h"
+
+struct PlatformOptions {
+    // Seed of the engine's random generator; a headless run is a pure function of scene,
+    // seed and input.
+    uint64_t seed = 1;
+    // Seconds of one physics step, > 0.
+    float fixedDeltaTime = 0.02f;
+    // Scenes, templates and data; empty means the build's own assets folder.
+    std::filesystem::path assetDir;
+    // Where the player's data lives (the --data-dir option); empty means the usual place.
+    std::optional<std::filesystem::path> dataDir;
+    // No window, no GPU, no audio device: every service takes its null backend.
+    bool headless = true;
+};
+
+// What the engine was made with, with the asset and data folders resolved, for modules and
+// game services that join later (preferences, rendering) and for the headless report.
+class PlatformContext : public EngineModule {
+public:
+    explicit PlatformContext(PlatformOptions resolved) : m_options(std::move(resolved)) {}
+    const PlatformOptions& options() const { return m_options; }
+    const std::filesystem::path& assetDir() const { return m_options.assetDir; }
+    const std::filesystem::path& dataDir() const { return *m_options.dataDir; }
+    bool headless() const { return m_options.headless; }
+
+private:
+    PlatformOptions m_options;
+};
+
+// A new engine (it becomes the current one) with its scene source and modules. No scene is
+// loaded yet.
+std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options);
+
+// Heap allocations of this process so far: those through operator new and those the
+// libraries make through allocators of their own (Bullet's), so a run that allocates inside
+// a library cannot pass as allocation-free.
+uint64_t AllocationCount();
+
+// A fingerprint of the running scene: every live object's path, active flag and world pose,
+// each rigid body's velocities, and the random generator's state. Poses are quantised to
+// 1e-5 so that the hash names the state a player could see, not the last bit of a float.
+// Two runs of the same scene, seed and input agree on it after every frame.
+uint64_t StateHash(const Engine& engine);

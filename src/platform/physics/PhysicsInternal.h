@@ -1,0 +1,376 @@
+#pragma once
+// Inside the physics module only: the Bullet objects behind the components and the world's
+// bookkeeping. Public physics headers never include this file, so game code never sees
+// Bullet.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace physics_detail {
+
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform Pose(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// How deep an object sits in the hierarchy (a root is 0).
+inline int DepthOf(const GameObject& go) {
+    int d = 0;
+    for (const GameObject* p = go.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+// Marks the collision objects that belong to a PhysicsWorld (their user index), so the
+// process-wide Bullet hooks leave other Bullet users alone.
+inline constexpr int kWobbleObject = 0x57b0;
+
+}  // namespace physics_detail
+
+// Heap allocations made for Bullet (slabs of small blocks, and large blocks).
+uint64_t LibraryHeapAllocations();
+
+// What a Bullet collision object stands for; its user pointer.
+struct PhysicsHandle {
+    // The body it moves with; null for static colliders.
+    Rigidbody* body = nullptr;
+    // The collider; null for a body's own object, whose colliders are its solids.
+    Collider* collider = nullptr;
+    int layer = 0;
+    bool trigger = false;
+    // Belongs to a non-kinematic body.
+    bool dynamic = false;
+};
+
+inline const PhysicsHandle* HandleOf(const btCollisionObject* o) {
+    if (!o || o->getUserIndex() != physics_detail::kWobbleObject) return nullptr;
+    return static_cast<const PhysicsHandle*>(o->getUserPointer());
+}
+
+// Base parameters (trigger flag, centre, friction, bounciness) and the shape's own.
+inline constexpr int kColliderKeySize = 6 + Collider::kMaxShapeParams;
+
+struct ColliderRuntime {
+    std::unique_ptr<btCollisionShape> shape;
+    // Triangle meshes: the scaled vertices and the indices Bullet reads from.
+    std::vector<btVector3> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    // Static colliders and the triggers of a body have an object of their own.
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    PhysicsHandle handle;
+
+    // In the world's lists (enabled on an active object).
+    bool registered = false;
+    Rigidbody* body = nullptr;
+    // Index among the owner's solids (its compound child), or -1.
+    int solidIndex = -1;
+    // Pose of the shape in the owner body's frame (object pose, no scale).
+    btTransform local = btTransform::getIdentity();
+
+    // What the shape was built from.
+    bool built = false;
+    std::array<float, kColliderKeySize> key{};
+    Vector3 scale{1.0f};
+    bool trigger = false;
+    // A concave mesh on a dynamic body was reported once.
+    bool warnedConcave = false;
+
+    // The transform as the world last saw it.
+    uint32_t version = 0;
+    const GameObject* parent = nullptr;
+    int layer = 0;
+
+    // Queries mark colliders they have met with their own number.
+    uint32_t queryStamp = 0;
+};
+
+struct BodyRuntime {
+    std::unique_ptr<btRigidBody> body;
+    // The shape of a body with no solid or several.
+    std::unique_ptr<btCompoundShape> compound;
+    // Bullet's body frame (centre of mass, shape axes) relative to the object's pose.
+    btTransform offset = btTransform::getIdentity();
+    btTransform offsetInverse = btTransform::getIdentity();
+    // Every attached collider, and those that make the body's shape, in serial order.
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> solids;
+    bool hasTriggers = false;
+    PhysicsHandle handle;
+
+    bool registered = false;
+    bool inBullet = false;
+    // The shape or mass needs rebuilding before the next step.
+    bool dirty = false;
+    // Depth of the object in the hierarchy: parents write their poses back first.
+    int depth = 0;
+
+    // The field values last applied.
+    float mass = 1.0f;
+    bool kinematic = false;
+    bool useGravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    int layer = 0;
+
+    // The transform as the world last saw it.
+    uint32_t version = 0;
+    const GameObject* parent = nullptr;
+
+    // MovePosition / MoveRotation waiting for the next step.
+    bool move = false;
+    bool turn = false;
+    Vector3 movePosition{0.0f};
+    Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // A kinematic body moved this step and writes its pose back.
+    bool moved = false;
+    // Angular ForceMode::Acceleration waiting for the next step, rad/s^2.
+    Vector3 angularAcceleration{0.0f};
+
+    // Taken before the step, for the relative velocity of contacts.
+    Vector3 preStepVelocity{0.0f};
+    bool wasActive = false;
+};
+
+// A point of a touching pair, gathered from Bullet's manifolds after the step.
+struct PairPoint {
+    uint64_t loSerial;
+    uint64_t hiSerial;
+    uint32_t seq;
+    Collider* lo;
+    Collider* hi;
+    bool trigger;
+    Vector3 point;
+    // From hi toward lo.
+    Vector3 normal;
+    float separation;
+};
+
+// One pair of colliders touching (or overlapping) after a step.
+struct TouchPair {
+    uint64_t loSerial;
+    uint64_t hiSerial;
+    Collider* lo;
+    Collider* hi;
+    bool trigger;
+    // A side left the world since the pair was found: no more events for it.
+    bool dead;
+    uint32_t firstPoint;
+    uint32_t pointCount;
+};
+
+inline bool KeyLess(const TouchPair& a, const TouchPair& b) {
+    return a.loSerial != b.loSerial ? a.loSerial < b.loSerial : a.hiSerial < b.hiSerial;
+}
+
+// Bullet's solver grows its scratch arrays to exactly what each new peak of contacts needs,
+// so a busy level would reallocate them every few steps. They start with room for a full
+// level (a few hundred contacts) and, after every island batch, keep twice what that batch
+// used: growth is geometric, rare, then never.
+class Solver : public btSequentialImpulseConstraintSolver {
+public:
+    Solver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverNonContactConstraintPool.reserve(64);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(64);
+        m_orderTmpConstraintPool.reserve(2048);
+        m_orderNonContactConstraintPool.reserve(64);
+        m_orderFrictionConstraintPool.reserve(2048);
+        m_tmpConstraintSizesPool.reserve(64);
+    }
+
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override {
+        const btScalar r = btSequentialImpulseConstraintSolver::solveGroup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+            debugDrawer, dispatcher);
+        KeepHeadroom();
+        return r;
+    }
+
+private:
+    void KeepHeadroom() {
+        Headroom(m_tmpSolverBodyPool);
+        Headroom(m_tmpSolverContactConstraintPool);
+        Headroom(m_tmpSolverNonContactConstraintPool);
+        Headroom(m_tmpSolverContactFrictionConstraintPool);
+        Headroom(m_tmpSolverContactRollingFrictionConstraintPool);
+        Headroom(m_orderTmpConstraintPool);
+        Headroom(m_orderNonContactConstraintPool);
+        Headroom(m_orderFrictionConstraintPool);
+        Headroom(m_tmpConstraintSizesPool);
+    }
+
+    template <class Array>
+    static void Headroom(Array& a) {
+        if (a.size() * 2 > a.capacity()) a.reserve(std::max(64, a.capacity() * 2));
+    }
+};
+
+// Keeps Bullet from ever pairing what the game does not want to meet.
+struct LayerFilter : public btOverlapFilterCallback {
+    const Layers* layers = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+class PhysicsWorldImpl {
+public:
+    PhysicsWorldImpl(PhysicsWorld& owner, Engine& engine);
+    ~PhysicsWorldImpl();
+
+    // --- Components --------------------------------------------------------------------
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ReleaseCollider(Collider& c);
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    void ReleaseBody(Rigidbody& b);
+    // Rebuilds a body's shape, mass and place in Bullet from its colliders and fields.
+    void RebuildBody(Rigidbody& b);
+    // Rebuilds every dirty body; unless `all`, not those whose object is going away.
+    void RebuildDirtyBodies(bool all);
+    // Takes a body (and its triggers) out of Bullet and marks it dirty.
+    void TakeOut(Rigidbody& b);
+    void ApplyGravity(Rigidbody& b);
+    void ApplyConstraints(Rigidbody& b);
+    // Teleports a body to its transform's pose.
+    void Teleport(Rigidbody& b);
+
+    // Colliders added since the last step or query get the field values their creator set
+    // right after AddComponent before anyone looks at them.
+    void SyncFresh();
+    // Rebuilds a collider whose fields or scale no longer match its shape (a body collider's
+    // body is taken out, to be rebuilt); false if they match.
+    bool RefreshIfEdited(Collider& c);
+
+    // --- The step ----------------------------------------------------------------------
+    void Step(float dt);
+
+    // --- Queries -----------------------------------------------------------------------
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                    float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers);
+    int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>* out,
+                      uint32_t layerMask, QueryTriggerInteraction triggers, uint32_t stamp);
+
+    static ColliderRuntime& RuntimeOf(Collider& c) { return *c.m_rt; }
+    static const ColliderRuntime& RuntimeOf(const Collider& c) { return *c.m_rt; }
+    static BodyRuntime& RuntimeOf(Rigidbody& b) { return *b.m_rt; }
+    static const BodyRuntime& RuntimeOf(const Rigidbody& b) { return *b.m_rt; }
+
+    // The collider a Bullet object (and compound child index) stands for.
+    static Collider* ColliderOf(const PhysicsHandle& h, int childIndex);
+    bool HitsTriggers(QueryTriggerInteraction q) const {
+        return q == QueryTriggerInteraction::Collide ||
+               (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    }
+    uint32_t NextStamp() {
+        // 0 is what every collider starts with.
+        if (++queryStamp == 0) ++queryStamp;
+        return queryStamp;
+    }
+
+    PhysicsWorld& owner;
+    Engine& engine;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<Solver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    LayerFilter filter;
+
+    // What is in the world, in serial order.
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    // Bodies by hierarchy depth, then serial: the order poses are written back in.
+    std::vector<Rigidbody*> writeOrder;
+    bool writeOrderDirty = false;
+
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers = true;
+    std::array<uint32_t, Layers::kCount> layerTable{};
+    long long steps = 0;
+    // Bodies moved since their broadphase boxes were last brought up to date.
+    bool aabbsStale = false;
+    uint32_t queryStamp = 0;
+
+    // Events of the step.
+    std::vector<PairPoint> points;
+    std::vector<TouchPair> pairs;
+    std::vector<TouchPair> previous;
+    bool dispatching = false;
+    bool purgePending = false;
+    Collision collision;
+
+    // Colliders added since the last step or query.
+    std::vector<Collider*> fresh;
+    // Scratch lists for structural changes (not used by the step).
+    std::vector<Collider*> scratchColliders;
+
+    // Query scratch: a sphere object for overlap tests.
+    std::unique_ptr<btSphereShape> querySphere;
+    std::unique_ptr<btCollisionObject> queryObject;
+
+private:
+    // --- Colliders ---------------------------------------------------------------------
+    Rigidbody* ResolveBody(const Collider& c) const;
+    // Moves a registered collider to a new owner (a body or static), leaving its contacts.
+    void Rehome(Collider& c, Rigidbody* body);
+    void RebuildStatic(Collider& c);
+    void RemoveOwnObject(Collider& c);
+    // Builds the collider's shape if its parameters or scale changed; false when nothing
+    // changed.
+    bool EnsureShape(Collider& c);
+    void MakeKey(const Collider& c, std::array<float, kColliderKeySize>& key) const;
+    btTransform ColliderPose(const Collider& c) const;
+    void AddObject(btCollisionObject* o);
+    void RecordTransform(Collider& c);
+    // Contacts of a collider that leaves, re-homes or changes kind end without events.
+    void ForgetPairs(const Collider& c);
+    void PurgeDeadPairs();
+
+    // --- The step ----------------------------------------------------------------------
+    void SyncLayerTable();
+    void SyncColliders();
+    void SyncBodies(float dt);
+    void WriteBack();
+    void PlaceTriggers(Rigidbody& b);
+    void RefreshAabbs();
+    void CollectPairs();
+    void Dispatch();
+    void Begin(size_t pairIndex);
+    void Continue(size_t pairIndex);
+    void End(size_t previousIndex);
+    enum class Event { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    void DeliverSide(std::vector<TouchPair>& list, size_t index, Event e, bool selfIsLo);
+    void SendToObject(GameObject& go, std::vector<TouchPair>& list, size_t index, Event e,
+                      Collider& other);
+};

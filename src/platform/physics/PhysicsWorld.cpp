@@ -1,0 +1,260 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/physics/PhysicsInternal.h"
+
+using namespace physics_detail;
+
+namespace {
+
+// Bullet multiplies the two sides' materials; the game's tuning assumes the average.
+btScalar CombineFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    if (HandleOf(a) && HandleOf(b)) return 0.5f * (a->getFriction() + b->getFriction());
+    return btClamped(a->getFriction() * b->getFriction(), btScalar(-10), btScalar(10));
+}
+btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    if (HandleOf(a) && HandleOf(b)) return 0.5f * (a->getRestitution() + b->getRestitution());
+    return a->getRestitution() * b->getRestitution();
+}
+
+// Process-wide Bullet settings; they leave objects of other Bullet users alone.
+void InstallLibraryHooks() {
+    static const bool installed = [] {
+        gCalculateCombinedFrictionCallback = &CombineFriction;
+        gCalculateCombinedRestitutionCallback = &CombineRestitution;
+        return true;
+    }();
+    (void)installed;
+}
+
+// Physics:: calls look the world up on every use; this saves the module search.
+Engine* g_cachedEngine = nullptr;
+PhysicsWorld* g_cachedWorld = nullptr;
+
+bool PairWanted(const PhysicsHandle& a, const PhysicsHandle& b, const Layers& layers) {
+    if (a.body && a.body == b.body) return false;
+    if (!layers.Collide(a.layer, b.layer)) return false;
+    if (a.trigger || b.trigger) return a.body || b.body;
+    return a.dynamic || b.dynamic;
+}
+
+}  // namespace
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const PhysicsHandle* h0 = HandleOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const PhysicsHandle* h1 = HandleOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!h0 || !h1)
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    return PairWanted(*h0, *h1, *layers);
+}
+
+// ---------------------------------------------------------------------------------------
+// PhysicsWorldImpl
+
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
+    : owner(ownerWorld), engine(eng) {
+    InstallLibraryHooks();
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<Solver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), config.get());
+    world->setGravity(ToBt(gravity));
+    filter.layers = &engine.layers();
+    world->getPairCache()->setOverlapFilterCallback(&filter);
+    // Static objects sleep; the world updates their boxes itself when it moves them.
+    world->setForceUpdateAllAabbs(false);
+
+    querySphere = std::make_unique<btSphereShape>(0.5f);
+    queryObject = std::make_unique<btCollisionObject>();
+    queryObject->setCollisionShape(querySphere.get());
+
+    colliders.reserve(512);
+    bodies.reserve(256);
+    writeOrder.reserve(256);
+    points.reserve(2048);
+    pairs.reserve(1024);
+    previous.reserve(1024);
+    scratchColliders.reserve(64);
+    fresh.reserve(64);
+    for (int i = 0; i < Layers::kCount; ++i) layerTable[i] = engine.layers().CollisionMask(i);
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    // Components outliving the world (they normally go first) forget it.
+    for (Rigidbody* b : bodies) {
+        BodyRuntime& rt = *b->m_rt;
+        if (rt.inBullet) world->removeRigidBody(rt.body.get());
+        rt.inBullet = false;
+        rt.registered = false;
+        b->m_world = nullptr;
+    }
+    for (Collider* c : colliders) {
+        ColliderRuntime& rt = *c->m_rt;
+        if (rt.objectInWorld) world->removeCollisionObject(rt.object.get());
+        rt.objectInWorld = false;
+        rt.registered = false;
+        rt.body = nullptr;
+        c->m_world = nullptr;
+    }
+    bodies.clear();
+    colliders.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : m_impl(std::make_unique<PhysicsWorldImpl>(*this, engine)) {
+    g_cachedEngine = nullptr;
+    g_cachedWorld = nullptr;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (g_cachedWorld == this) {
+        g_cachedWorld = nullptr;
+        g_cachedEngine = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* e = Engine::CurrentOrNull();
+    if (!e) return nullptr;
+    if (e == g_cachedEngine && g_cachedWorld) return g_cachedWorld;
+    PhysicsWorld* w = e->Module<PhysicsWorld>();
+    if (w) {
+        g_cachedEngine = e;
+        g_cachedWorld = w;
+    }
+    return w;
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    m_impl->Step(dt);
+}
+
+void PhysicsWorld::SceneUnloading() {
+    // Nothing to do: each object takes its colliders and contacts along as it is destroyed
+    // (even when the load starts inside an event callback), and survivors keep theirs.
+}
+
+Engine& PhysicsWorld::engine() const {
+    return m_impl->engine;
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return m_impl->gravity;
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    m_impl->gravity = g;
+    m_impl->world->setGravity(ToBt(g));
+    for (Rigidbody* b : m_impl->bodies) {
+        m_impl->ApplyGravity(*b);
+        if (!b->m_rt->kinematic) b->m_rt->body->activate(true);
+    }
+}
+
+bool PhysicsWorld::queriesHitTriggers() const {
+    return m_impl->queriesHitTriggers;
+}
+void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
+    m_impl->queriesHitTriggers = hit;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask,
+                           QueryTriggerInteraction triggers) {
+    return m_impl->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                              QueryTriggerInteraction triggers) {
+    return m_impl->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                                uint32_t layerMask, QueryTriggerInteraction triggers) {
+    out.clear();
+    return m_impl->OverlapSphere(center, radius, &out, layerMask, triggers, m_impl->NextStamp());
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t layerMask,
+                               QueryTriggerInteraction triggers) {
+    return m_impl->OverlapSphere(center, radius, nullptr, layerMask, triggers,
+                                 m_impl->NextStamp()) > 0;
+}
+
+size_t PhysicsWorld::bodyCount() const {
+    return m_impl->bodies.size();
+}
+size_t PhysicsWorld::colliderCount() const {
+    return m_impl->colliders.size();
+}
+size_t PhysicsWorld::touchingPairCount() const {
+    size_t n = 0;
+    for (const TouchPair& p : m_impl->pairs)
+        if (!p.dead) ++n;
+    return n;
+}
+long long PhysicsWorld::steps() const {
+    return m_impl->steps;
+}
+
+uint64_t PhysicsWorld::LibraryAllocationCount() {
+    return LibraryHeapAllocations();
+}
+
+// ---------------------------------------------------------------------------------------
+// Physics::
+
+namespace Physics {
+
+Vector3 gravity() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->gravity() : Vector3(0.0f, -9.81f, 0.0f);
+}
+void SetGravity(const Vector3& g) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+}
+bool queriesHitTriggers() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->queriesHitTriggers() : true;
+}
+void SetQueriesHitTriggers(bool hit) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetQueriesHitTriggers(hit);
+}
+
+bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+             uint32_t layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+             QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
+}
+int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                  uint32_t layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w) {
+        out.clear();
+        return 0;
+    }
+    return w->OverlapSphere(center, radius, out, layerMask, triggers);
+}
+bool CheckSphere(const Vector3& center, float radius, uint32_t layerMask,
+                 QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->CheckSphere(center, radius, layerMask, triggers);
+}
+
+}  // namespace Physics

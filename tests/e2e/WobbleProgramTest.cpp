@@ -1,0 +1,218 @@
+// The wobble program as a player or a script sees it: its exit status, its messages and its
+// report, run as a separate process.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/E2eSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> PlaygroundArgs(const e2e::ScratchDir& dir, const std::string& seconds,
+                                        const std::string& report, const std::string& seed = "7") {
+    // clang-format off
+    return {"--headless", "--scene", "0", "--seconds", seconds, "--report", report,
+            "--seed", seed, "--data-dir", (dir / "data").string()};
+    // clang-format on
+}
+
+json ReadReport(const std::filesystem::path& file) {
+    const std::string text = e2e::ReadText(file);
+    EXPECT_FALSE(text.empty()) << "no report at " << file;
+    return json::parse(text);
+}
+
+TEST(WobbleProgram, ReportDescribesTheRun) {
+    e2e::ScratchDir dir;
+    const auto run = e2e::RunWobble(dir, PlaygroundArgs(dir, "2", "report.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json r = ReadReport(dir / "report.json");
+
+    EXPECT_EQ(r["scene"]["build_index"], 0);
+    EXPECT_NE(r["scene"]["path"].get<std::string>().find("PhysicsPlayground"), std::string::npos)
+        << r["scene"];
+    EXPECT_EQ(r["seed"], 7);
+    EXPECT_DOUBLE_EQ(r["dt"].get<double>(), 1.0 / 60.0);
+    EXPECT_EQ(r["frames"], 120);
+    // 2 s of 0.02 s steps; the engine's step margin may let the last one in a frame early.
+    const auto steps = r["fixed_steps"].get<long long>();
+    EXPECT_GE(steps, 99);
+    EXPECT_LE(steps, 101);
+    EXPECT_NEAR(r["sim_seconds"].get<double>(), 2.0, 1e-4);
+    EXPECT_GT(r["wall_seconds"].get<double>(), 0.0);
+    const json& heap = r["heap_allocations"];
+    EXPECT_GT(heap["total"].get<long long>(), 0) << "the counter is not reaching the program";
+    EXPECT_GE(heap["total"].get<long long>(), heap["scene_load"].get<long long>());
+    EXPECT_EQ(heap["last_half_frames"], 60);
+    EXPECT_TRUE(heap["per_frame_last_half"].is_number());
+    EXPECT_EQ(r["scene_loads"], 1);
+    EXPECT_GT(r["objects"].get<long long>(), 60);
+    const auto hash = r["state_hash"].get<std::string>();
+    EXPECT_EQ(hash.size(), 16u);
+    EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << hash;
+    EXPECT_TRUE(r["log"].is_array());
+
+    // The summary for people names the scene and the hash.
+    EXPECT_NE(run.out.find("PhysicsPlayground"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(hash), std::string::npos) << run.out;
+}
+
+TEST(WobbleProgram, SameCommandGivesTheSameReport) {
+    e2e::ScratchDir dir;
+    const auto first = e2e::RunWobble(dir, PlaygroundArgs(dir, "3", "first.json"));
+    const auto second = e2e::RunWobble(dir, PlaygroundArgs(dir, "3", "second.json"));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    json a = ReadReport(dir / "first.json");
+    json b = ReadReport(dir / "second.json");
+    a.erase("wall_seconds");
+    b.erase("wall_seconds");
+    EXPECT_EQ(a, b) << json::diff(a, b).dump(2);
+}
+
+TEST(WobbleProgram, SeedChangesTheState) {
+    e2e::ScratchDir dir;
+    ASSERT_EQ(e2e::RunWobble(dir, PlaygroundArgs(dir, "0.5", "a.json", "7")).exitCode, 0);
+    ASSERT_EQ(e2e::RunWobble(dir, PlaygroundArgs(dir, "0.5", "b.json", "8")).exitCode, 0);
+    EXPECT_NE(ReadReport(dir / "a.json")["state_hash"], ReadReport(dir / "b.json")["state_hash"]);
+}
+
+TEST(WobbleProgram, SettledPlaygroundAllocatesNothingPerFrame) {
+    e2e::ScratchDir dir;
+    // The capsules land within a second and are all asleep by about six; the second half of
+    // sixteen seconds is steady play.
+    const auto run = e2e::RunWobble(dir, PlaygroundArgs(dir, "16", "report.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json heap = ReadReport(dir / "report.json")["heap_allocations"];
+    EXPECT_EQ(heap["last_half"], 0) << heap.dump();
+    EXPECT_EQ(heap["per_frame_last_half"].get<double>(), 0.0) << heap.dump();
+}
+
+TEST(WobbleProgram, ReportOnStdoutIsPureJson) {
+    e2e::ScratchDir dir;
+    const auto run = e2e::RunWobble(dir, {"--scene", "0", "--seconds", "0.5", "--report", "-",
+                                          "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json r = json::parse(run.out);  // throws on anything but the report
+    EXPECT_EQ(r["frames"], 30);
+    // The notice and the summary move to stderr.
+    EXPECT_NE(run.err.find("running headless"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(r["state_hash"].get<std::string>()), std::string::npos) << run.err;
+}
+
+TEST(WobbleProgram, SaysWhenItRunsHeadlessInsteadOfWindowed) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string envPrefix;
+        const char* expected;  // in stdout; empty: no notice at all
+    };
+    const std::vector<Case> cases = {
+        {"no arguments, no display",
+         {},
+         "env -u DISPLAY -u WAYLAND_DISPLAY",
+         "no display found; running headless"},
+        {"a display",
+         {},
+         "env -u WAYLAND_DISPLAY DISPLAY=:97",
+         "windowed game is not built yet; running headless"},
+        {"--headless", {"--headless"}, "env DISPLAY=:97", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::ScratchDir dir;
+        auto args = c.args;
+        // Keep the player's own data folder out of it; a short run does for the notice.
+        args.insert(args.end(), {"--data-dir", (dir / "data").string(), "--seconds", "0.1"});
+        const auto run = e2e::RunWobble(dir, args, c.envPrefix);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        if (*c.expected) {
+            EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out.find("running headless"), std::string::npos) << run.out;
+        }
+        // Always the summary.
+        EXPECT_NE(run.out.find("frames"), std::string::npos) << run.out;
+    }
+}
+
+TEST(WobbleProgram, DefaultRunIsTenSecondsOfSceneZero) {
+    e2e::ScratchDir dir;
+    const auto run =
+        e2e::RunWobble(dir, {"--report", "report.json", "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json r = ReadReport(dir / "report.json");
+    EXPECT_EQ(r["scene"]["build_index"], 0);
+    EXPECT_EQ(r["frames"], 600);
+    EXPECT_EQ(r["seed"], 1);
+}
+
+TEST(WobbleProgram, BadInputExitsWithTwoAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;  // expected in stderr
+    };
+    const std::vector<Case> cases = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "ten"}, "--seconds: expected simulated seconds"},
+        {{"--seconds", "-1"}, "--seconds: expected simulated seconds"},
+        {{"--dt", "0"}, "--dt: expected seconds per frame"},
+        {{"--dt", "nan"}, "--dt: expected seconds per frame"},
+        {{"--seed", "-3"}, "--seed: expected a whole number"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--scene", "99"}, "cannot load scene 99"},
+        {{"--scene", "-1"}, "cannot load scene -1"},
+        {{"--scene", "scenes/NoSuchScene.json"}, "NoSuchScene.json"},
+        {{"--scene", "broken.json"}, "broken.json"},
+        {{"--report", "no/such/folder/report.json"}, "cannot write the report"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        e2e::ScratchDir dir;
+        e2e::WriteText(dir / "broken.json", "{\"objects\": [ {\"name\": \"Floor\", ");
+        // The case's own arguments come last, so they win over the short run's --seconds.
+        std::vector<std::string> args = {"--data-dir", (dir / "data").string(), "--seconds", "0.1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = e2e::RunWobble(dir, args);
+        EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
+            << "one message: " << run.err;
+        EXPECT_EQ(run.out.find("frames"), std::string::npos) << "ran anyway: " << run.out;
+    }
+}
+
+TEST(WobbleProgram, FailedLoadWritesNoReportAndKeepsAnEarlierOne) {
+    e2e::ScratchDir dir;
+    e2e::WriteText(dir / "earlier.json", "{\"frames\": 1}\n");
+    for (const char* report : {"earlier.json", "fresh.json"}) {
+        SCOPED_TRACE(report);
+        const auto run = e2e::RunWobble(dir, {"--headless", "--scene", "99", "--report", report,
+                                              "--data-dir", (dir / "data").string()});
+        EXPECT_EQ(run.exitCode, 2);
+    }
+    EXPECT_EQ(e2e::ReadText(dir / "earlier.json"), "{\"frames\": 1}\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "fresh.json"));
+}
+
+TEST(WobbleProgram, HelpPrintsUsage) {
+    e2e::ScratchDir dir;
+    const auto run = e2e::RunWobble(dir, {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option :
+         {"--headless", "--scene", "--seconds", "--dt", "--seed", "--report", "--data-dir"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace

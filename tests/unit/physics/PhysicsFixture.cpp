@@ -1,0 +1,5 @@
+#include "PhysicsFixture.h"
+
+#include "platform/scene/Reflect.h"
+
+WOBBLE_COMPONENT(PhysRecorder) {}
