@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/Prefs.h"
 
 std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     EngineConfig config;
@@ -19,6 +20,7 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     PlatformOptions resolved = options;
     resolved.assetDir = engine->assetDir();
     resolved.dataDir = UserDataDir(options.dataDir);
+    engine->AddModule(std::make_unique<PrefsModule>(*resolved.dataDir));
     engine->AddModule(std::make_unique<PlatformContext>(std::move(resolved)));
 
     engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));

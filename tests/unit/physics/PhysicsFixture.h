@@ -41,9 +41,7 @@ private:
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    PhysicsTest() {
-        world = engine.AddModule(std::make_unique<PhysicsWorld>(engine));
-    }
+    PhysicsTest() { world = engine.AddModule(std::make_unique<PhysicsWorld>(engine)); }
 
     // One frame of exactly one physics step.
     void Step(int count = 1) {

@@ -1,0 +1,41 @@
+#include "platform/store/Prefs.h"
+
+#include <stdexcept>
+
+#include "platform/store/DataDir.h"
+#include "platform/store/PrefsStore.h"
+
+PrefsModule::PrefsModule(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {}
+PrefsModule::~PrefsModule() = default;
+
+PrefsStore& PrefsModule::store() {
+    if (!m_store) m_store = PrefsStore::Open(PrefsFile(m_dataDir));
+    return *m_store;
+}
+
+namespace Prefs {
+namespace {
+PrefsStore& S() {
+    auto* m = Engine::Current().Module<PrefsModule>();
+    if (!m) throw std::logic_error("this engine has no preferences store");
+    return m->store();
+}
+}  // namespace
+
+int GetInt(std::string_view key) {
+    return S().GetInt(key);
+}
+bool HasKey(std::string_view key) {
+    return S().HasKey(key);
+}
+void SetInt(std::string_view key, int value) {
+    S().SetInt(key, value);
+}
+void DeleteKey(std::string_view key) {
+    S().DeleteKey(key);
+}
+bool Save() {
+    return S().Save();
+}
+
+}  // namespace Prefs

@@ -1,0 +1,39 @@
+#pragma once
+// The game's way into the player's saved preferences: whole numbers by text key (a missing
+// key reads 0). The store file opens on first use, in the data folder the engine was made
+// with, so runs that never touch progress never touch the disk. Changes reach the disk on
+// Save, all of them or none.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+
+class PrefsStore;
+
+class PrefsModule : public EngineModule {
+public:
+    explicit PrefsModule(std::filesystem::path dataDir);
+    ~PrefsModule() override;
+    // The store, opened on first use (never null: an unusable file leaves a fresh store or
+    // one that lives in memory, and says so in the log).
+    PrefsStore& store();
+    const std::filesystem::path& dataDir() const { return m_dataDir; }
+
+private:
+    std::filesystem::path m_dataDir;
+    std::unique_ptr<PrefsStore> m_store;
+};
+
+namespace Prefs {
+
+// On the current engine's store.
+int GetInt(std::string_view key);
+bool HasKey(std::string_view key);
+void SetInt(std::string_view key, int value);
+void DeleteKey(std::string_view key);
+// True when every change since the last save reached the disk.
+bool Save();
+
+}  // namespace Prefs
