@@ -70,29 +70,29 @@ void UiCall::Invoke(const MethodArg& value) const {
         Log::Print("UI call: " + target->type()->name + " has no method \"" + method + "\"");
         return;
     }
-    if (arg.kind != MethodArg::Kind::None) {
-        MethodArg a = arg.ToMethodArg();
-        // An int given to a float method arrives as that float.
-        if (m->argKind == MethodArg::Kind::Float) a = MethodArg(a.f);
-        m->invoke(target, a);
-    } else {
-        m->invoke(target, value);
+    Component* receiver = target;
+    if (arg.kind == MethodArg::Kind::String) {
+        // The call may change the list this entry lives in; the text must outlive that.
+        const std::string text = arg.s;
+        m->invoke(receiver, MethodArg(std::string_view(text)));
+        return;
     }
+    MethodArg a = arg.kind == MethodArg::Kind::None ? value : arg.ToMethodArg();
+    // An int given to a float method arrives as that float.
+    if (arg.kind != MethodArg::Kind::None && m->argKind == MethodArg::Kind::Float)
+        a = MethodArg(a.f);
+    m->invoke(receiver, a);
 }
 
+// By index, re-reading the size: a call may add entries to the list it came from. Nothing
+// of an entry is read after its call, so calls are made without copying it (a slider bound
+// to a volume setting calls every frame it is dragged).
 void InvokeAll(const std::vector<UiCall>& calls) {
-    // By index: a call may add entries to the list it came from.
-    for (size_t i = 0; i < calls.size(); ++i) {
-        const UiCall c = calls[i];
-        c.Invoke();
-    }
+    for (size_t i = 0; i < calls.size(); ++i) calls[i].Invoke();
 }
 
 void InvokeAll(const std::vector<UiValueCall>& calls, float value) {
-    for (size_t i = 0; i < calls.size(); ++i) {
-        const UiCall c = calls[i];
-        c.Invoke(MethodArg(value));
-    }
+    for (size_t i = 0; i < calls.size(); ++i) calls[i].Invoke(MethodArg(value));
 }
 
 namespace ui_detail {

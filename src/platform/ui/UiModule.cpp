@@ -77,9 +77,12 @@ void UiModule::Layout() {
     for (Canvas* c : Canvas::Enabled())
         if (c->isActiveAndEnabled() && c->gameObject().engine() == &m_engine)
             m_canvases.push_back(c);
-    std::stable_sort(m_canvases.begin(), m_canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Insertion sort: stable (equal orders keep their enabling order) and, unlike
+    // std::stable_sort, without a scratch buffer from the heap every frame.
+    for (size_t i = 1; i < m_canvases.size(); ++i)
+        for (size_t j = i; j > 0 && m_canvases[j - 1]->sortingOrder > m_canvases[j]->sortingOrder;
+             --j)
+            std::swap(m_canvases[j - 1], m_canvases[j]);
     for (Canvas* c : m_canvases) LayoutCanvas(*c);
 }
 
