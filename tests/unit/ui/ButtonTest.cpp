@@ -87,6 +87,23 @@ TEST_F(ButtonTest, TheStateTintsTheTargetImage) {
     EXPECT_EQ(image->drawColor(), base * Vector4(0.4f, 0.4f, 0.4f, 0.5f));
 }
 
+TEST_F(ButtonTest, AHoveringMouseHighlightsOnlyTheButtonUnderIt) {
+    auto* image = h.Find<Image>("Canvas/Play");
+    const Vector4 base{0.5f, 1, 1, 1};
+    h.pointers().SetHover(kOnPlay);
+    h.Frames(1);
+    EXPECT_EQ(image->drawColor(), base * Vector4(0.9f, 0.9f, 0.9f, 1));
+    EXPECT_TRUE(h.ui().IsPointerOverUi(-1));
+    // A disabled button stays disabled under the mouse.
+    h.pointers().SetHover(kOnOff);
+    h.Frames(1);
+    EXPECT_EQ(image->drawColor(), base);
+    EXPECT_EQ(h.Find<Image>("Canvas/Off")->drawColor(), off->disabledColor);
+    h.pointers().ClearHover();
+    h.Frames(1);
+    EXPECT_FALSE(h.ui().IsPointerOverUi(-1));
+}
+
 TEST_F(ButtonTest, ADisabledButtonTakesNoClickAndShowsItsDisabledColour) {
     auto* image = h.Find<Image>("Canvas/Off");
     EXPECT_EQ(image->drawColor(), Vector4(0.4f, 0.4f, 0.4f, 0.5f));

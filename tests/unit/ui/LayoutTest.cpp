@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "unit/ui/UiTestSupport.h"
 
 namespace {
@@ -90,6 +93,34 @@ TEST(UiLayout, MovingAParentMovesItsChildrenTheSameFrame) {
                    "Dot after its parent moved");
     EXPECT_TRUE(corner->Contains({1000, 600}));
     EXPECT_FALSE(corner->Contains({1200, 600}));
+}
+
+// A name tag over a character: the camera gives a screen point, the tag's pivot goes there,
+// on either screen, whatever the tag's anchors.
+TEST(UiLayout, AnElementPlacedOverAScreenPointHasItsPivotThere) {
+    for (const auto& [w, hgt] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        UiHarness h(w, hgt);
+        ASSERT_TRUE(h.Load("ui/Layout.json"));
+        for (const char* path : {"Canvas/Hanging", "Canvas/Panel/Corner/Dot", "Canvas/Bar"}) {
+            auto* rt = h.Find<RectTransform>(path);
+            const Vector2 target{123.5f, 345.25f};
+            ASSERT_TRUE(RectTransformUtility::PlaceOverScreenPoint(*rt, target));
+            EXPECT_NEAR(rt->position().x, target.x, 1e-3f) << path << " on " << w << "x" << hgt;
+            EXPECT_NEAR(rt->position().y, target.y, 1e-3f) << path << " on " << w << "x" << hgt;
+            Vector2 local{0.0f};
+            ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                *rt, target + Vector2(10, -20), local));
+            // Reference pixels from the pivot: the screen offset divided by the scale.
+            const float s = rt->scaleFactor();
+            EXPECT_NEAR(local.x, 10.0f / s, 1e-3f) << path;
+            EXPECT_NEAR(local.y, -20.0f / s, 1e-3f) << path;
+        }
+        // Behind the camera: nothing moves.
+        auto* tag = h.Find<RectTransform>("Canvas/Hanging");
+        const Vector2 was = tag->anchoredPosition;
+        EXPECT_FALSE(RectTransformUtility::PlaceOverScreenPoint(*tag, {5, 5}, true));
+        EXPECT_EQ(tag->anchoredPosition, was);
+    }
 }
 
 struct ScaleCase {

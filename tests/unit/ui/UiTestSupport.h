@@ -21,8 +21,20 @@ public:
     void Move(int id, Vector2 at);
     void Up(int id);
     void Read(std::vector<PointerSample>& out) override;
+    // A mouse resting at `at` (no button held), or none.
+    void SetHover(Vector2 at) {
+        m_hover = at;
+        m_hasHover = true;
+    }
+    void ClearHover() { m_hasHover = false; }
+    bool Hover(Vector2& at) override {
+        at = m_hover;
+        return m_hasHover;
+    }
 
 private:
+    Vector2 m_hover{0.0f};
+    bool m_hasHover = false;
     std::vector<PointerSample> m_live;
 };
 
