@@ -1,0 +1,101 @@
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/scene/Reflect.h"
+#include "platform/ui/RectTransform.h"
+
+WOBBLE_COMPONENT(Slider) {
+    t.Field("minValue", &Slider::minValue);
+    t.Field("maxValue", &Slider::maxValue);
+    t.Field("value", &Slider::value);
+    t.Field("wholeNumbers", &Slider::wholeNumbers);
+    t.Field("direction", &Slider::direction);
+    t.Field("fillRect", &Slider::fillRect);
+    t.Field("handleRect", &Slider::handleRect);
+    t.Field("interactable", &Slider::interactable);
+    t.Field("onValueChanged", &Slider::onValueChanged);
+    t.Method("SetValue", &Slider::SetValue);
+}
+
+float Slider::Clamped(float v) const {
+    const float lo = std::min(minValue, maxValue);
+    const float hi = std::max(minValue, maxValue);
+    v = std::clamp(v, lo, hi);
+    return wholeNumbers ? std::round(v) : v;
+}
+
+float Slider::normalizedValue() const {
+    const float span = maxValue - minValue;
+    if (span == 0.0f) return 0.0f;
+    return std::clamp((value - minValue) / span, 0.0f, 1.0f);
+}
+
+void Slider::SetValue(float v) {
+    const float before = value;
+    value = Clamped(v);
+    UpdateVisuals();
+    if (value == before) return;
+    const float now = value;
+    InvokeAll(onValueChanged, now);
+    for (size_t i = 0; i < m_listeners.size(); ++i) {
+        auto listener = m_listeners[i];
+        listener(now);
+    }
+}
+
+void Slider::AddListener(std::function<void(float)> listener) {
+    if (listener) m_listeners.push_back(std::move(listener));
+}
+
+void Slider::RemoveAllListeners() {
+    m_listeners.clear();
+}
+
+void Slider::UpdateVisuals() {
+    value = Clamped(value);
+    const int axis = ui_detail::AxisOf(direction);
+    const bool reversed = ui_detail::Reversed(direction);
+    const float n = normalizedValue();
+    if (fillRect) {
+        fillRect->anchorMin[axis] = reversed ? 1.0f - n : 0.0f;
+        fillRect->anchorMax[axis] = reversed ? 1.0f : n;
+        fillRect->anchorMin[1 - axis] = 0.0f;
+        fillRect->anchorMax[1 - axis] = 1.0f;
+    }
+    if (handleRect) {
+        const float at = reversed ? 1.0f - n : n;
+        handleRect->anchorMin[axis] = at;
+        handleRect->anchorMax[axis] = at;
+        handleRect->anchorMin[1 - axis] = 0.0f;
+        handleRect->anchorMax[1 - axis] = 1.0f;
+    }
+}
+
+void Slider::SetFromPointer(const Vector2& p) {
+    const RectTransform* part = handleRect ? handleRect : fillRect;
+    UiRect track;
+    if (part) {
+        track = part->parentRect();
+    } else if (const auto* own = GetComponent<RectTransform>()) {
+        track = own->rect();
+    } else {
+        return;
+    }
+    const int axis = ui_detail::AxisOf(direction);
+    const float length = track.size()[axis];
+    if (length <= 0.0f) return;
+    float n = std::clamp((p[axis] - track.min[axis]) / length, 0.0f, 1.0f);
+    if (ui_detail::Reversed(direction)) n = 1.0f - n;
+    SetValue(minValue + (maxValue - minValue) * n);
+}
+
+void Slider::OnPointerDown(const PointerEventData& event) {
+    if (interactable) SetFromPointer(event.position);
+}
+
+void Slider::OnDrag(const PointerEventData& event) {
+    if (interactable) SetFromPointer(event.position);
+}
