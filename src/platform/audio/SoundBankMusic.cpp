@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio/SoundSynth.h"
@@ -60,9 +62,13 @@ public:
         const size_t n = static_cast<size_t>(m_frames);
         const size_t d = static_cast<size_t>(std::lround(0.75 * m_spb * kRate)) % n;
         std::vector<float> echo(n, 0.0f);
-        for (int pass = 0; pass < 4; ++pass)
-            for (size_t i = 0; i < n; ++i)
-                echo[i] = 0.35f * (m_lead[(i + n - d) % n] + echo[(i + n - d) % n]);
+        for (int pass = 0; pass < 4; ++pass) {
+            size_t from = n - d;
+            for (size_t i = 0; i < n; ++i) {
+                echo[i] = 0.35f * (m_lead[from] + echo[from]);
+                if (++from == n) from = 0;
+            }
+        }
         const float l = static_cast<float>(std::cos((leadPan + 1.0) * 0.25 * 3.14159265));
         const float r = static_cast<float>(std::sin((leadPan + 1.0) * 0.25 * 3.14159265));
         for (size_t i = 0; i < n; ++i) {
@@ -85,10 +91,11 @@ std::vector<float> Bass(double midi, double seconds) {
     OnePole lp;
     std::vector<float> s(static_cast<size_t>(Frames(seconds + 0.05)));
     const double hz = NoteHz(midi);
+    PluckEnv env(0.004, 0.3);
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const float v = a.Triangle(hz) * 0.8f + b.Sine(hz * 0.5) * 0.4f;
-        s[i] = lp.Lowpass(v, 900.0) * Pluck(t, 0.004, 0.3) * Tail(t, seconds + 0.05, 0.05);
+        s[i] = lp.Lowpass(v, 900.0) * env.Next() * Tail(t, seconds + 0.05, 0.05);
     }
     return s;
 }
@@ -98,11 +105,13 @@ std::vector<float> Pluck(double midi, double seconds) {
     OnePole lp;
     std::vector<float> s(static_cast<size_t>(Frames(seconds)));
     const double hz = NoteHz(midi);
+    PluckEnv env(0.003, 0.12);
+    double cutoff = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double cutoff = 900.0 + 3000.0 * std::exp(-t / 0.05);
-        s[i] = lp.Lowpass(o.SoftSquare(hz), cutoff) * synth::Pluck(t, 0.003, 0.12) *
-               Tail(t, seconds, 0.03);
+        // The filter closes as the note dies; moving it every 32 samples is smooth enough.
+        if (i % 32 == 0) cutoff = 900.0 + 3000.0 * std::exp(-t / 0.05);
+        s[i] = lp.Lowpass(o.SoftSquare(hz), cutoff) * env.Next() * Tail(t, seconds, 0.03);
     }
     return s;
 }
@@ -112,13 +121,16 @@ std::vector<float> Bell(double midi, double seconds) {
     const double len = seconds + 0.35;
     std::vector<float> s(static_cast<size_t>(Frames(len)));
     const double hz = NoteHz(midi);
+    PluckEnv body(0.006, 0.6), second(0.002, 0.08), third(0.001, 0.03);
+    const double release = std::exp(-1.0 / (0.08 * kRate));
+    double hold = 1.0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         // Held for its length, then let go: the ring fades faster after the release.
-        const float hold = t < seconds ? 1.0f : static_cast<float>(std::exp(-(t - seconds) / 0.08));
-        s[i] = (a.Sine(hz) + 0.35f * b.Sine(hz * 2.0) * synth::Pluck(t, 0.002, 0.08) +
-                0.1f * c.Sine(hz * 3.01) * synth::Pluck(t, 0.001, 0.03)) *
-               synth::Pluck(t, 0.006, 0.6) * hold * Tail(t, len, 0.02);
+        if (t >= seconds) hold *= release;
+        s[i] = (a.Sine(hz) + 0.35f * b.Sine(hz * 2.0) * second.Next() +
+                0.1f * c.Sine(hz * 3.01) * third.Next()) *
+               body.Next() * static_cast<float>(hold) * Tail(t, len, 0.02);
     }
     return s;
 }
@@ -126,9 +138,10 @@ std::vector<float> Bell(double midi, double seconds) {
 std::vector<float> Kick() {
     Osc o;
     std::vector<float> s(static_cast<size_t>(Frames(0.25)));
+    PluckEnv env(0.002, 0.12);
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        s[i] = o.Sine(Glide(t, 160.0, 48.0, 0.07)) * synth::Pluck(t, 0.002, 0.12);
+        s[i] = o.Sine(Glide(t, 160.0, 48.0, 0.07)) * env.Next();
     }
     return s;
 }
@@ -138,11 +151,10 @@ std::vector<float> Clap(uint32_t seed) {
     OnePole hp, lp;
     Osc o;
     std::vector<float> s(static_cast<size_t>(Frames(0.2)));
+    PluckEnv snap(0.001, 0.05), tone(0.001, 0.04);
     for (size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
         const float noise = lp.Lowpass(hp.Highpass(n.Next(), 900.0), 5000.0);
-        s[i] = noise * synth::Pluck(t, 0.001, 0.05) +
-               0.4f * o.Sine(190.0) * synth::Pluck(t, 0.001, 0.04);
+        s[i] = noise * snap.Next() + 0.4f * o.Sine(190.0) * tone.Next();
     }
     return s;
 }
@@ -151,10 +163,8 @@ std::vector<float> Hat(uint32_t seed) {
     Noise n(seed);
     OnePole hp;
     std::vector<float> s(static_cast<size_t>(Frames(0.06)));
-    for (size_t i = 0; i < s.size(); ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        s[i] = hp.Highpass(n.Next(), 6500.0) * synth::Pluck(t, 0.0005, 0.015);
-    }
+    PluckEnv env(0.0005, 0.015);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = hp.Highpass(n.Next(), 6500.0) * env.Next();
     return s;
 }
 
@@ -169,6 +179,31 @@ double ChordTone(const Chord& c, int index) {
     return c.root + 24 + (c.minor ? kMinor[index] : kMajor[index]);
 }
 
+// The loops repeat notes a lot (a chord on every beat, a phrase played twice): each
+// distinct note is made once.
+class Notes {
+public:
+    const std::vector<float>& Bass(double midi, double seconds) {
+        return Get(0, midi, seconds, &SoundBank::Bass);
+    }
+    const std::vector<float>& Pluck(double midi, double seconds) {
+        return Get(1, midi, seconds, &SoundBank::Pluck);
+    }
+    const std::vector<float>& Bell(double midi, double seconds) {
+        return Get(2, midi, seconds, &SoundBank::Bell);
+    }
+
+private:
+    using Make = std::vector<float> (*)(double, double);
+    const std::vector<float>& Get(int kind, double midi, double seconds, Make make) {
+        auto key = std::make_tuple(kind, midi, seconds);
+        auto it = m_made.find(key);
+        if (it == m_made.end()) it = m_made.emplace(key, make(midi, seconds)).first;
+        return it->second;
+    }
+    std::map<std::tuple<int, double, double>, std::vector<float>> m_made;
+};
+
 }  // namespace
 
 // Easy-going, 112 beats a minute, four bars: C, A minor, F, G.
@@ -180,17 +215,18 @@ std::vector<float> MenuMusic() {
         {12, 79, 1.5},  {13.5, 77, 0.5}, {14, 74, 1},  {15, 71, 1},
     };
     Loop loop(112.0, 16);
+    Notes notes;
     const double spb = loop.spb();
     const std::vector<float> kick = Kick();
     for (int bar = 0; bar < 4; ++bar) {
         const Chord& c = chords[bar];
         const double b0 = 4.0 * bar;
-        loop.Add(b0, Bass(c.root, 1.5 * spb), 0.55f, 0.0f);
-        loop.Add(b0 + 2, Bass(c.root, 1.0 * spb), 0.5f, 0.0f);
-        loop.Add(b0 + 3.5, Bass(c.root + 12, 0.4 * spb), 0.4f, 0.0f);
+        loop.Add(b0, notes.Bass(c.root, 1.5 * spb), 0.55f, 0.0f);
+        loop.Add(b0 + 2, notes.Bass(c.root, 1.0 * spb), 0.5f, 0.0f);
+        loop.Add(b0 + 3.5, notes.Bass(c.root + 12, 0.4 * spb), 0.4f, 0.0f);
         static constexpr int kArp[] = {0, 1, 2, 1, 0, 1, 2, 3};
         for (int e = 0; e < 8; ++e)
-            loop.Add(b0 + 0.5 * e, Pluck(ChordTone(c, kArp[e]), 0.45 * spb), 0.16f, 0.35f);
+            loop.Add(b0 + 0.5 * e, notes.Pluck(ChordTone(c, kArp[e]), 0.45 * spb), 0.16f, 0.35f);
         loop.Add(b0, kick, 0.5f, 0.0f);
         loop.Add(b0 + 2, kick, 0.45f, 0.0f);
         loop.Add(b0 + 1, Clap(0xc1a9u + static_cast<uint32_t>(bar)), 0.18f, -0.1f);
@@ -198,7 +234,8 @@ std::vector<float> MenuMusic() {
         for (int e = 0; e < 4; ++e)
             loop.Add(b0 + e + 0.5, Hat(0x4a7u + static_cast<uint32_t>(bar * 4 + e)), 0.08f, 0.3f);
     }
-    for (const Note& n : melody) loop.AddLead(n.beat, Bell(n.midi, n.beats * spb * 0.9), 0.3f);
+    for (const Note& n : melody)
+        loop.AddLead(n.beat, notes.Bell(n.midi, n.beats * spb * 0.9), 0.3f);
     return loop.Finish(-0.25f);
 }
 
@@ -217,6 +254,7 @@ std::vector<float> LevelMusic() {
         {27, 74, 1},   {28, 79, 1},     {29, 83, 1}, {30, 86, 2},
     };
     Loop loop(128.0, 32);
+    Notes notes;
     const double spb = loop.spb();
     const std::vector<float> kick = Kick();
     for (int bar = 0; bar < 8; ++bar) {
@@ -224,11 +262,11 @@ std::vector<float> LevelMusic() {
         const double b0 = 4.0 * bar;
         for (int e = 0; e < 8; ++e) {
             const double note = c.root + (e % 4 == 2 ? 12 : 0);
-            loop.Add(b0 + 0.5 * e, Bass(note, 0.4 * spb), 0.45f, 0.0f);
+            loop.Add(b0 + 0.5 * e, notes.Bass(note, 0.4 * spb), 0.45f, 0.0f);
         }
         for (int beat = 0; beat < 4; ++beat) {
             for (int tone = 0; tone < 3; ++tone)
-                loop.Add(b0 + beat + 0.5, Pluck(ChordTone(c, tone), 0.3 * spb), 0.1f, 0.3f);
+                loop.Add(b0 + beat + 0.5, notes.Pluck(ChordTone(c, tone), 0.3 * spb), 0.1f, 0.3f);
             loop.Add(b0 + beat, kick, 0.5f, 0.0f);
             loop.Add(b0 + beat + 0.5, Hat(0x5a7u + static_cast<uint32_t>(bar * 8 + beat)), 0.1f,
                      0.25f);
@@ -241,11 +279,12 @@ std::vector<float> LevelMusic() {
     loop.Add(31.5, Clap(0xf111u), 0.15f, 0.1f);
     loop.Add(31.75, Clap(0xf112u), 0.18f, -0.1f);
     for (const Note& n : phrase) {
-        loop.AddLead(n.beat, Bell(n.midi, n.beats * spb * 0.9), 0.28f);
+        loop.AddLead(n.beat, notes.Bell(n.midi, n.beats * spb * 0.9), 0.28f);
         if (n.beat < 16 && n.beat >= 0 && n.beat + 16 < 24)
-            loop.AddLead(n.beat + 16, Bell(n.midi, n.beats * spb * 0.9), 0.28f);
+            loop.AddLead(n.beat + 16, notes.Bell(n.midi, n.beats * spb * 0.9), 0.28f);
     }
-    for (const Note& n : ending) loop.AddLead(n.beat, Bell(n.midi, n.beats * spb * 0.9), 0.28f);
+    for (const Note& n : ending)
+        loop.AddLead(n.beat, notes.Bell(n.midi, n.beats * spb * 0.9), 0.28f);
     return loop.Finish(-0.25f);
 }
 

@@ -8,27 +8,15 @@
 namespace synth {
 
 namespace {
-constexpr int kTable = 4096;
-const std::array<float, kTable + 1>& SineTable() {
-    static const std::array<float, kTable + 1> table = [] {
-        std::array<float, kTable + 1> t{};
-        for (int i = 0; i <= kTable; ++i)
-            t[static_cast<size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / kTable));
-        return t;
-    }();
+const float* MakeSineTable() {
+    static float table[kSineTable + 1];
+    for (int i = 0; i <= kSineTable; ++i)
+        table[i] = static_cast<float>(std::sin(kTwoPi * i / kSineTable));
     return table;
 }
 }  // namespace
 
-float Sine(double cycles) {
-    const auto& t = SineTable();
-    double f = cycles - std::floor(cycles);
-    const double x = f * kTable;
-    const int i = std::min(static_cast<int>(x), kTable - 1);
-    const float frac = static_cast<float>(x - i);
-    return t[static_cast<size_t>(i)] +
-           (t[static_cast<size_t>(i) + 1] - t[static_cast<size_t>(i)]) * frac;
-}
+const float* const kSineValues = MakeSineTable();
 
 double NoteHz(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
@@ -68,9 +56,23 @@ float Osc::SoftSquare(double hz) {
 }
 
 float OnePole::Lowpass(float x, double cutoffHz) {
-    const double a = 1.0 - std::exp(-kTwoPi * std::max(cutoffHz, 1.0) / kRate);
-    m_z += static_cast<float>(a) * (x - m_z);
+    if (cutoffHz != m_cutoff) {
+        m_cutoff = cutoffHz;
+        m_a = static_cast<float>(1.0 - std::exp(-kTwoPi * std::max(cutoffHz, 1.0) / kRate));
+    }
+    m_z += m_a * (x - m_z);
     return m_z;
+}
+
+PluckEnv::PluckEnv(double attack, double decay)
+    : m_attackFrames(std::max(1, static_cast<int>(attack * kRate))),
+      m_factor(std::exp(-1.0 / (decay * kRate))) {}
+
+float PluckEnv::Next() {
+    if (m_n < m_attackFrames) return static_cast<float>(m_n++) / static_cast<float>(m_attackFrames);
+    const float v = static_cast<float>(m_value);
+    m_value *= m_factor;
+    return v;
 }
 
 float Pluck(double t, double attack, double decay) {

@@ -16,7 +16,15 @@ inline constexpr double kRate = AudioClip::kFrequency;
 inline constexpr double kTwoPi = 6.283185307179586;
 
 // sin(2 pi cycles), from a table: the music makes millions of these.
-float Sine(double cycles);
+inline constexpr int kSineTable = 4096;
+extern const float* const kSineValues;  // kSineTable + 1 entries
+inline float Sine(double cycles) {
+    const double f = cycles - static_cast<double>(static_cast<long long>(cycles)) + 1.0;
+    const double x = (f - static_cast<double>(static_cast<long long>(f))) * kSineTable;
+    const int i = static_cast<int>(x);
+    const float frac = static_cast<float>(x - i);
+    return kSineValues[i] + (kSineValues[i + 1] - kSineValues[i]) * frac;
+}
 // Frequency of a MIDI note (69 = A4 = 440 Hz).
 double NoteHz(double midi);
 int Frames(double seconds);
@@ -53,6 +61,22 @@ public:
 
 private:
     float m_z = 0.0f;
+    // The coefficient of the last cutoff: most filters keep theirs, and exp is not cheap.
+    double m_cutoff = -1.0;
+    float m_a = 0.0f;
+};
+
+// Pluck() one sample at a time, by multiplication: for long notes in the music.
+class PluckEnv {
+public:
+    PluckEnv(double attack, double decay);
+    float Next();
+
+private:
+    int m_attackFrames;
+    int m_n = 0;
+    double m_value = 1.0;
+    double m_factor;
 };
 
 // 0 -> 1 over `attack` seconds, then exp(-(t - attack) / decay).
