@@ -219,3 +219,20 @@ TEST_F(InputTest, SdlFocusLossReleasesWhatIsHeld) {
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
 }
+
+TEST_F(InputTest, GamepadSupportStartsAndStopsWithoutAPad) {
+    for (int round = 0; round < 2; ++round) {
+        auto e = std::make_unique<Engine>();
+        InputOptions o;
+        o.gamepads = true;
+        AddInputModules(*e, o);
+        // A pad that cannot be opened (no such device) is passed over.
+        SDL_Event added{};
+        added.type = SDL_CONTROLLERDEVICEADDED;
+        added.cdevice.which = 99;
+        SdlEvents::Dispatch(added);
+        SdlEvents::Pump();
+        e->Frame(kDt);
+        EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    }
+}
