@@ -105,16 +105,26 @@ namespace Input {
 // position past a small dead zone. Unknown names read 0.
 float GetAxisRaw(std::string_view axis);
 float GetAxis(std::string_view axis);
-// Held now / pressed this frame / released this frame.
+// Held now / pressed this frame / released this frame. A press and its release within one
+// frame (a quick tap) count as held for that frame and released in the next, so every press
+// is seen. Mouse buttons are also the keys Mouse0..2, gamepad buttons JoystickButton0...
 bool GetKey(KeyCode key);
 bool GetKeyDown(KeyCode key);
 bool GetKeyUp(KeyCode key);
+// Any key, mouse button or gamepad button held now / pressed this frame.
+bool anyKey();
+bool anyKeyDown();
+// Buttons: 0 left, 1 right, 2 middle.
 bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
 bool GetMouseButtonUp(int button);
+// Screen pixels, bottom-left origin: (0, 0) is the bottom-left pixel, (width - 1,
+// height - 1) the top-right one.
 Vector2 mousePosition();
-// Touches of this frame, in the order the fingers went down. Touches that ended or were
-// cancelled are listed for the one frame of their end.
+// Touches of this frame, in the order the fingers went down. A touch is Began in its first
+// frame, then Moved or Stationary; one that ended or was cancelled is listed for the one
+// frame of its end. Finger ids are small numbers from 0, the lowest one free when the finger
+// went down. An index outside [0, touchCount()) logs an error and reads as a cancelled touch.
 int touchCount();
 Touch GetTouch(int index);
 // On desktop the left mouse button also acts as a touch (finger id -1); on by default.

@@ -1,0 +1,78 @@
+#pragma once
+// The engine's sound: the clips by name, the one mixer, and the output device, either the
+// computer's sound card through SDL or a null device that plays nothing.
+//
+// The null device (headless runs, tests, or when no sound card opens) lets time pass for the
+// mixer every frame, so sounds still end on time and isPlaying() tells the truth; the mixer's
+// play log says what was played, and Render() mixes samples on demand to check levels.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Engine.h"
+
+class SdlAudioDevice;
+
+// The null device: plays nothing, in step with the game's frames.
+class NullAudioDevice {
+public:
+    explicit NullAudioDevice(AudioMixer& mixer) : m_mixer(mixer) {}
+    // Mixes the next `frames` stereo frames into out (resized to 2 * frames).
+    void Render(std::vector<float>& out, int frames);
+    // Whether each frame lets the frame's time pass for the mixer (on by default). Tests that
+    // render by hand turn it off so that only their Render moves the sounds on.
+    void SetAutoAdvance(bool on) { m_autoAdvance = on; }
+    bool autoAdvance() const { return m_autoAdvance; }
+    // One frame of `seconds` (unscaled) went by.
+    void Pass(double seconds);
+
+private:
+    AudioMixer& m_mixer;
+    bool m_autoAdvance = true;
+    // Fraction of an output frame carried to the next game frame.
+    double m_carry = 0.0;
+};
+
+class AudioModule : public EngineModule {
+public:
+    // `realDevice`: open the sound card (falls back to the null device, with a log line,
+    // when none opens).
+    AudioModule(Engine& engine, bool realDevice);
+    ~AudioModule() override;
+    AudioModule(const AudioModule&) = delete;
+    AudioModule& operator=(const AudioModule&) = delete;
+
+    // The audio of the current engine, or null when it has none.
+    static AudioModule* Current();
+    static AudioModule* Of(const Engine& engine) { return engine.Module<AudioModule>(); }
+
+    AudioMixer& mixer() { return m_mixer; }
+    // A clip by name: one of the game's own sounds (made on first use) or one added with
+    // AddClip; null when there is none of that name.
+    AudioClip* clip(std::string_view name);
+    // Adds a clip under its name; false (and nothing changes) if the name is taken.
+    bool AddClip(std::unique_ptr<AudioClip> clip);
+    // Every clip name there is, for messages.
+    std::vector<std::string> clipNames() const;
+
+    // Null when the sound card plays.
+    NullAudioDevice* nullDevice() { return m_null.get(); }
+    bool playsOnDevice() const { return m_sdl != nullptr; }
+
+    void Render() override;
+
+private:
+    Engine& m_engine;
+    AudioMixer m_mixer;
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> m_clips;
+    std::unique_ptr<NullAudioDevice> m_null;
+    std::unique_ptr<SdlAudioDevice> m_sdl;
+};
+
+// Adds the audio module: `realDevice` for the windowed game, false headless and in tests.
+void AddAudioModules(Engine& engine, bool realDevice);

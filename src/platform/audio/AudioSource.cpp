@@ -1,0 +1,101 @@
+#include "platform/audio/AudioSource.h"
+
+#include "platform/audio/AudioModule.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Reflect.h"
+
+WOBBLE_ENUM(AudioGroup, {{"Master", AudioGroup::Master},
+                         {"Music", AudioGroup::Music},
+                         {"SFX", AudioGroup::SFX}});
+
+WOBBLE_COMPONENT(AudioSource) {
+    t.Field("clip", &AudioSource::clip);
+    t.Field("volume", &AudioSource::volume);
+    t.Field("pitch", &AudioSource::pitch);
+    t.Field("loop", &AudioSource::loop);
+    t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Field("outputGroup", &AudioSource::outputGroup);
+    t.Method("Play", &AudioSource::Play);
+    t.Method("Stop", &AudioSource::Stop);
+}
+
+AudioModule* AudioSource::Audio() {
+    if (!m_audio) m_audio = AudioModule::Current();
+    return m_audio;
+}
+
+AudioMixer::PlayRequest AudioSource::Request(AudioClip* sound) const {
+    AudioMixer::PlayRequest r;
+    r.clip = sound;
+    r.volume = volume;
+    r.pitch = pitch;
+    r.group = outputGroup;
+    r.owner = this;
+    r.object = &gameObject();
+    r.time = Time::GameTime();
+    r.frame = Time::FrameCount();
+    return r;
+}
+
+void AudioSource::Play() {
+    AudioModule* audio = Audio();
+    if (!audio || !isActiveAndEnabled()) return;
+    audio->mixer().Stop(m_voice);
+    m_voice = {};
+    if (!clip) return;
+    AudioMixer::PlayRequest r = Request(clip);
+    r.loop = loop;
+    m_voice = audio->mixer().Play(r);
+    m_sentVolume = volume;
+    m_sentPitch = pitch;
+    m_sentLoop = loop;
+}
+
+void AudioSource::Stop() {
+    if (m_audio) m_audio->mixer().Stop(m_voice);
+    m_voice = {};
+}
+
+void AudioSource::PlayOneShot(AudioClip* sound, float volumeScale) {
+    AudioModule* audio = Audio();
+    if (!audio || !sound || !isActiveAndEnabled()) return;
+    AudioMixer::PlayRequest r = Request(sound);
+    r.oneShot = true;
+    r.scale = volumeScale;
+    audio->mixer().Play(r);
+    // A one-shot joins voices that may have been told an older volume.
+    if (volume != m_sentVolume || pitch != m_sentPitch) LateUpdate();
+}
+
+bool AudioSource::isPlaying() const {
+    return m_audio && m_audio->mixer().IsPlaying(m_voice);
+}
+
+void AudioSource::SetClip(AudioClip* newClip) {
+    if (newClip != clip) Stop();
+    clip = newClip;
+}
+
+void AudioSource::OnEnable() {
+    Audio();
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    if (m_audio) m_audio->mixer().StopOwner(this);
+    m_voice = {};
+}
+
+void AudioSource::LateUpdate() {
+    if (!m_audio) return;
+    if (volume != m_sentVolume || pitch != m_sentPitch) {
+        m_audio->mixer().SetOwnerVolumeAndPitch(this, volume, pitch);
+        m_sentVolume = volume;
+        m_sentPitch = pitch;
+    }
+    if (loop != m_sentLoop) {
+        m_audio->mixer().SetLoop(m_voice, loop);
+        m_sentLoop = loop;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The game's sounds, made by our own synthesis at run time: no sound files ship. Each clip
+// comes out the same, sample for sample, every time it is made.
+//
+// Effects: "jump", "falling", "hit", "dive", "footstep1".."footstep4", "countdown_tick",
+// "countdown_go", "ui_click", "coin", "win", "lose", "bounce", "splash".
+// Music, seamless loops: "music_menu", "music_level".
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace SoundBank {
+
+const std::vector<std::string_view>& Names();
+bool Knows(std::string_view name);
+// A fresh clip of that name, or null for a name the bank does not know.
+std::unique_ptr<AudioClip> Make(std::string_view name);
+
+}  // namespace SoundBank
