@@ -4,11 +4,14 @@
 #include <string_view>
 
 #include "platform/core/HeapCounter.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/UiModule.h"
 
 std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     EngineConfig config;
@@ -24,7 +27,15 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     engine->AddModule(std::make_unique<PlatformContext>(std::move(resolved)));
 
     engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));
+    // Order matters: modules take part in each frame in the order they are added. Input comes
+    // first so the frame sees this frame's events, the UI after it so pointers reach it.
+    InputOptions input;
+    input.gamepads = !options.headless;
+    AddInputModules(*engine, input);
+    AddUiModules(*engine);
     engine->AddModule(std::make_unique<PhysicsWorld>(*engine));
+    // Before any scene loads: clip and mixer fields resolve through it.
+    AddAudioModules(*engine, !options.headless);
     return engine;
 }
 

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#if __has_include("platform/physics/PhysicsWorld.h")
+#include "platform/audio/AudioModule.h"
+#include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
-#define WOBBLE_HARNESS_PHYSICS 1
-#endif
 
 SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
     EngineConfig config;
@@ -15,9 +14,11 @@ SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
     auto files = std::make_unique<SceneFiles>(*m_engine, assetDir);
     m_files = files.get();
     m_engine->SetSceneSource(std::move(files));
-#ifdef WOBBLE_HARNESS_PHYSICS
+    // Injected input and the silent audio device, as in a headless run; tests that need the
+    // UI add it themselves so they can choose its pointer source.
+    AddInputModules(*m_engine);
     m_engine->AddModule(std::make_unique<PhysicsWorld>(*m_engine));
-#endif
+    AddAudioModules(*m_engine, false);
 }
 
 std::filesystem::path SceneHarness::FixturePath(const std::string& relative) {
