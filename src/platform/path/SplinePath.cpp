@@ -35,6 +35,8 @@ constexpr float kMinLength = 0.00001f;
 constexpr float kMinKnot = 1e-4f;
 // Refinement steps of the closest-point search (each shrinks the interval to 2/3).
 constexpr int kClosestRefineSteps = 40;
+// Newton steps from a distance back to path units within one table interval.
+constexpr int kInverseSteps = 8;
 
 int ClampedSamples(int resolution) {
     return std::clamp(resolution, kMinSamples, kMaxSamples);
@@ -106,7 +108,8 @@ void SplinePath::BuildTable() const {
     const int n = static_cast<int>(waypoints.size());
     const int segments = SegmentCount();
     const int samples = ClampedSamples(resolution);
-    if (samples != resolution && m_warnedResolution != resolution) {
+    if (samples != resolution && (!m_warned || m_warnedResolution != resolution)) {
+        m_warned = true;
         m_warnedResolution = resolution;
         Log::Print("SplinePath on '" + gameObject().Path() + "': resolution " +
                    std::to_string(resolution) + " is outside 1.." + std::to_string(kMaxSamples) +
@@ -145,16 +148,20 @@ void SplinePath::BuildTable() const {
     m_seenVersion = transform().version();
     m_cumulative.resize(static_cast<size_t>(segments * samples + 1));
     m_cumulative[0] = 0.0f;
+    // Three-point Gauss-Legendre over each interval: exact for the straight runs, and far
+    // closer to the arc than chords on the bends.
+    const float h = 1.0f / static_cast<float>(samples);
+    const float offset = 0.5f * h * std::sqrt(0.6f);
     size_t k = 0;
     for (int s = 0; s < segments; ++s) {
-        Vector3 prev = LocalPoint(s, 0.0f);
-        for (int j = 1; j <= samples; ++j) {
-            const Vector3 p = LocalPoint(s, static_cast<float>(j) / static_cast<float>(samples));
-            const Vector3 d = p - prev;
-            const float len = std::sqrt(std::max(glm::dot(d, m_builtMetric * d), 0.0f));
+        for (int j = 0; j < samples; ++j) {
+            const float mid = (static_cast<float>(j) + 0.5f) * h;
+            const float len =
+                0.5f * h *
+                (5.0f / 9.0f * SpeedAt(s, mid - offset) + 8.0f / 9.0f * SpeedAt(s, mid) +
+                 5.0f / 9.0f * SpeedAt(s, mid + offset));
             m_cumulative[k + 1] = m_cumulative[k] + len;
             ++k;
-            prev = p;
         }
     }
 
@@ -218,14 +225,44 @@ float SplinePath::StandardizeUnit(float pos, PositionUnits units) const {
     return Math::Clamp(pos, 0.0f, hi);
 }
 
+float SplinePath::SpeedAt(int segment, float t) const {
+    const Vector3 d = LocalDerivative(segment, t);
+    return std::sqrt(std::max(glm::dot(d, m_builtMetric * d), 0.0f));
+}
+
+SplinePath::Interval SplinePath::IntervalAt(int k) const {
+    const int segment = k / m_samples;
+    const int j = k % m_samples;
+    const float h = 1.0f / static_cast<float>(m_samples);
+    Interval in;
+    in.s0 = m_cumulative[static_cast<size_t>(k)];
+    in.s1 = m_cumulative[static_cast<size_t>(k) + 1];
+    // End slopes kept within three times the mean slope: the cubic then never runs backward.
+    const float span = in.s1 - in.s0;
+    in.v0 = Math::Clamp(SpeedAt(segment, static_cast<float>(j) * h) * h, 0.0f, 3.0f * span);
+    in.v1 = Math::Clamp(SpeedAt(segment, static_cast<float>(j + 1) * h) * h, 0.0f, 3.0f * span);
+    return in;
+}
+
+float SplinePath::IntervalDistance(const Interval& in, float f) {
+    const float f2 = f * f, f3 = f2 * f;
+    return (2.0f * f3 - 3.0f * f2 + 1.0f) * in.s0 + (f3 - 2.0f * f2 + f) * in.v0 +
+           (3.0f * f2 - 2.0f * f3) * in.s1 + (f3 - f2) * in.v1;
+}
+
+float SplinePath::IntervalSlope(const Interval& in, float f) {
+    const float f2 = f * f;
+    return (6.0f * f2 - 6.0f * f) * (in.s0 - in.s1) + (3.0f * f2 - 4.0f * f + 1.0f) * in.v0 +
+           (3.0f * f2 - 2.0f * f) * in.v1;
+}
+
 float SplinePath::PathUnitsToDistance(float pathUnits) const {
     const int last = static_cast<int>(m_cumulative.size()) - 2;
     if (last < 0) return 0.0f;
     const float x = pathUnits * static_cast<float>(m_samples);
     const int k = std::clamp(static_cast<int>(std::floor(x)), 0, last);
     const float f = Math::Clamp01(x - static_cast<float>(k));
-    const auto i = static_cast<size_t>(k);
-    return m_cumulative[i] + f * (m_cumulative[i + 1] - m_cumulative[i]);
+    return IntervalDistance(IntervalAt(k), f);
 }
 
 float SplinePath::DistanceToPathUnits(float distance) const {
@@ -233,9 +270,24 @@ float SplinePath::DistanceToPathUnits(float distance) const {
     if (last < 0) return 0.0f;
     const auto it = std::upper_bound(m_cumulative.begin(), m_cumulative.end(), distance);
     const int k = std::clamp(static_cast<int>(it - m_cumulative.begin()) - 1, 0, last);
-    const auto i = static_cast<size_t>(k);
-    const float span = m_cumulative[i + 1] - m_cumulative[i];
-    const float f = span > 0.0f ? Math::Clamp01((distance - m_cumulative[i]) / span) : 0.0f;
+    const Interval in = IntervalAt(k);
+    const float span = in.s1 - in.s0;
+    if (span <= 0.0f) return static_cast<float>(k) / static_cast<float>(m_samples);
+    // Newton on the interval's monotone cubic, kept inside a shrinking bracket.
+    float lo = 0.0f, hi = 1.0f;
+    float f = Math::Clamp01((distance - in.s0) / span);
+    const float tolerance = 1e-6f * std::max(1.0f, std::fabs(distance));
+    for (int i = 0; i < kInverseSteps; ++i) {
+        const float error = IntervalDistance(in, f) - distance;
+        if (std::fabs(error) <= tolerance) break;
+        if (error > 0.0f)
+            hi = f;
+        else
+            lo = f;
+        const float slope = IntervalSlope(in, f);
+        const float next = slope > 1e-12f ? f - error / slope : -1.0f;
+        f = next >= lo && next <= hi ? next : 0.5f * (lo + hi);
+    }
     return (static_cast<float>(k) + f) / static_cast<float>(m_samples);
 }
 
@@ -323,7 +375,8 @@ Vector3 SplinePath::EvaluateTangent(float pos, PositionUnits units) const {
 
 float SplinePath::FindClosestPoint(const Vector3& worldPoint) const {
     EnsureTable();
-    if (m_segments.empty()) return 0.0f;
+    // Without a length every position is the same point.
+    if (m_segments.empty() || m_cumulative.back() < kMinLength) return 0.0f;
     const glm::mat4 toWorld = transform().localToWorldMatrix();
     const float end = static_cast<float>(m_segments.size());
     auto distanceSq = [&](float u) {

@@ -76,7 +76,7 @@ public:
     // Position and rotation at once (one lookup of the segment).
     void Evaluate(float pos, PositionUnits units, Vector3& position, Quaternion& rotation) const;
 
-    // The path position (path units) nearest to a world point; 0 with fewer than two points.
+    // The path position (path units) nearest to a world point; 0 on a path without length.
     float FindClosestPoint(const Vector3& worldPoint) const;
 
     // Forces the table to be rebuilt on the next question (the path notices added and
@@ -101,12 +101,23 @@ private:
     Vector3 LocalDerivative(int segment, float t) const;
     float RollAt(int segment, float t) const;
     Quaternion OrientationAt(int segment, float t) const;
+    // World distance per path unit at a point of a segment.
+    float SpeedAt(int segment, float t) const;
+    // Distance along table interval k at a fraction f of it: a cubic through the interval's
+    // end distances with the curve's speed there, so distance and path units map onto each
+    // other smoothly, without a change of pace at every sample.
+    struct Interval {
+        float s0, s1, v0, v1;
+    };
+    Interval IntervalAt(int k) const;
+    static float IntervalDistance(const Interval& in, float f);
+    static float IntervalSlope(const Interval& in, float f);
     float DistanceToPathUnits(float distance) const;
     float PathUnitsToDistance(float pathUnits) const;
 
     mutable bool m_dirty = true;
     mutable std::vector<Segment> m_segments;
-    // Distance from the first point at each sample, segments * samples + 1 entries.
+    // Arc length from the first point to each sample, segments * samples + 1 entries.
     mutable std::vector<float> m_cumulative;
     mutable std::vector<SplineWaypoint> m_builtFrom;
     mutable bool m_builtLooped = false;
@@ -115,5 +126,7 @@ private:
     // path is or how it is turned.
     mutable glm::mat3 m_builtMetric{1.0f};
     mutable uint32_t m_seenVersion = 0;
+    // The last out-of-range resolution said in the log (each bad value is said once).
+    mutable bool m_warned = false;
     mutable int m_warnedResolution = 0;
 };
