@@ -21,11 +21,18 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Keeps the log off stderr for one test and puts it back after (other tests read stderr).
+struct QuietLog {
+    QuietLog() { Log::SetEcho(false); }
+    ~QuietLog() { Log::SetEcho(true); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+};
+
 // A straight open path of 20 units along +x (10 per path unit), or a square loop of side
 // 10, with a cart on its own object.
 struct CartRig {
     explicit CartRig(bool looped = false) {
-        Log::SetEcho(false);
         GameObject* route = engine.CreateObject("Route");
         path = route->AddComponent<SplinePath>();
         path->looped = looped;
@@ -51,6 +58,7 @@ struct CartRig {
             << what;
     }
 
+    QuietLog quiet;
     Engine engine;
     SplinePath* path = nullptr;
     GameObject* cartObject = nullptr;
@@ -250,8 +258,8 @@ TEST(DollyCartSteadyState, FramesAllocateNothing) {
 }
 
 TEST(DollyCartScene, PreviewFlightFromTheSceneFile) {
+    QuietLog quiet;
     SceneHarness h;
-    Log::SetEcho(false);
     ASSERT_TRUE(h.Load("path/PreviewFlight.json"));
     auto* cart = h.Find<DollyCart>("Course/PreviewPath/Cart");
     auto* path = h.Find<SplinePath>("Course/PreviewPath");
@@ -299,6 +307,7 @@ TEST(DollyCartScene, BadValuesNameTheField) {
          "bad.json: /objects/1/components/0/m_speed"},
     };
     for (const Case& c : cases) {
+        QuietLog quiet;
         TempDir dir;
         const std::string scene =
             std::string(R"({"objects": [{"name": "Route", "components": [{"type": "SplinePath",)"

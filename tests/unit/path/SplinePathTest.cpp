@@ -31,15 +31,23 @@ const char* UnitName(PositionUnits u) {
     return "?";
 }
 
+// Keeps the log off stderr for one test and puts it back after (other tests read stderr).
+struct QuietLog {
+    QuietLog() { Log::SetEcho(false); }
+    ~QuietLog() { Log::SetEcho(true); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+};
+
 // One path on its own object in a fresh engine.
 struct PathRig {
     explicit PathRig(const std::vector<Vector3>& points, bool looped = false) {
-        Log::SetEcho(false);
         object = engine.CreateObject("Route");
         path = object->AddComponent<SplinePath>();
         for (const Vector3& p : points) path->waypoints.push_back({p, 0.0f});
         path->looped = looped;
     }
+    QuietLog quiet;
     Engine engine;
     GameObject* object = nullptr;
     SplinePath* path = nullptr;
