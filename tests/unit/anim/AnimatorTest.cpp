@@ -98,6 +98,26 @@ TEST(Animator, TriggerFiresOnceAndResetCancelsIt) {
     EXPECT_TRUE(a->IsInState(0, "Idle"));
 }
 
+TEST(Animator, CurveOnAMissingObjectIsSkippedWithOneLogLine) {
+    Log::SetEcho(false);
+    Log::ClearHistory();
+    auto clip = ClipBuilder("Reach")
+                    .Rotation("Arm", {{0, {0, 0, 30}}})
+                    .Rotation("Tail", {{0, {0, 0, 30}}})
+                    .Build();
+    auto ctl = ControllerBuilder().Layer("Base").State("Reach", clip).Build();
+    ASSERT_TRUE(ctl);
+    SceneHarness h;
+    AddAnimationModules(h.engine());
+    GameObject* go = h.engine().CreateObject("Body");
+    GameObject* arm = h.engine().CreateObject("Arm", go);
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(ctl.get());
+    h.Frames(3);
+    EXPECT_LT(Math::Angle(arm->transform().localRotation(), Math::Euler(0, 0, 30)), kTol);
+    EXPECT_EQ(LogLinesWith("clip \"Reach\" animates a missing object \"Tail\""), 1u);
+}
+
 TEST(Animator, BoolConditionCrossFadesInFixedTime) {
     AnimRig r;
     r.h.Frames(1);
