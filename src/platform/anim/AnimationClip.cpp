@@ -29,13 +29,6 @@ Vector4 QuatToVec(const Quaternion& q) {
     return {q.x, q.y, q.z, q.w};
 }
 
-Vector4 Hermite(const Vector4& p0, const Vector4& m0, const Vector4& p1, const Vector4& m1,
-                float span, float s) {
-    const float s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * p0 + (s3 - 2 * s2 + s) * span * m0 + (-2 * s3 + 3 * s2) * p1 +
-           (s3 - s2) * span * m1;
-}
-
 }  // namespace
 
 void FailAtPath(LoadContext& ctx, const std::vector<std::string>& path, const std::string& what) {
@@ -147,6 +140,20 @@ std::string CompileClip(AnimationClip& clip, std::vector<std::string>& path) {
             curve.times.push_back(key.t);
             curve.values.push_back(value);
         }
+        curve.tangents.clear();
+        if (curve.interpolation == CurveInterpolation::Smooth &&
+            curve.property != AnimProperty::Active) {
+            // Slopes from the neighbours, per second, so uneven key spacing does not
+            // overshoot; one-sided at the ends.
+            const size_t n = curve.times.size();
+            curve.tangents.resize(n, Vector4(0.0f));
+            for (size_t k = 0; k < n && n > 1; ++k) {
+                const size_t a = k > 0 ? k - 1 : k;
+                const size_t b = k + 1 < n ? k + 1 : k;
+                curve.tangents[k] =
+                    (curve.values[b] - curve.values[a]) / (curve.times[b] - curve.times[a]);
+            }
+        }
     }
     return "";
 }
@@ -164,19 +171,19 @@ Vector4 AnimationCurve::Sample(float t) const {
     const float span = times[j] - times[i];
     const float s = (t - times[i]) / span;
     Vector4 out;
-    if (interpolation == CurveInterpolation::Smooth) {
-        // Tangents from the neighbours, per second, so uneven key spacing does not overshoot.
-        const Vector4 m0 = i > 0 ? (values[j] - values[i - 1]) / (times[j] - times[i - 1])
-                                 : (values[j] - values[i]) / span;
-        const Vector4 m1 = j + 1 < n ? (values[j + 1] - values[i]) / (times[j + 1] - times[i])
-                                     : (values[j] - values[i]) / span;
-        out = Hermite(values[i], m0, values[j], m1, span, s);
+    if (!tangents.empty()) {
+        // Cubic Hermite; written out per component, the hot loop of every animator.
+        const float s2 = s * s, s3 = s2 * s;
+        const float h00 = 2 * s3 - 3 * s2 + 1, h10 = (s3 - 2 * s2 + s) * span;
+        const float h01 = -2 * s3 + 3 * s2, h11 = (s3 - s2) * span;
+        const Vector4 &p0 = values[i], &p1 = values[j], &m0 = tangents[i], &m1 = tangents[j];
+        for (int c = 0; c < 4; ++c) out[c] = h00 * p0[c] + h10 * m0[c] + h01 * p1[c] + h11 * m1[c];
     } else if (property == AnimProperty::Rotation) {
         const Quaternion a(values[i].w, values[i].x, values[i].y, values[i].z);
         const Quaternion b(values[j].w, values[j].x, values[j].y, values[j].z);
         return QuatToVec(glm::slerp(a, b, s));
     } else {
-        out = values[i] + (values[j] - values[i]) * s;
+        for (int c = 0; c < 4; ++c) out[c] = values[i][c] + (values[j][c] - values[i][c]) * s;
     }
     if (property == AnimProperty::Rotation) {
         const float len = glm::length(out);

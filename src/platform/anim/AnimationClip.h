@@ -36,6 +36,8 @@ struct AnimationCurve {
     // rotations, quaternions (x, y, z, w) turned onto one hemisphere key to key.
     std::vector<float> times;
     std::vector<Vector4> values;
+    // Smooth curves: the slope at each key, per second, from its neighbours.
+    std::vector<Vector4> tangents;
 
     // The value at `t` seconds (clamped to the first and last keys).
     Vector4 Sample(float t) const;
