@@ -92,13 +92,16 @@ void Animator::SetSkeleton(Skeleton* s) {
     m_bonesBound = false;
 }
 
-void Animator::Complain(std::string_view what, std::string_view name) const {
+void Animator::Complain(std::string_view what, std::string_view name, int layer) const {
+    // Compared piece by piece: game code may repeat a bad name every frame, and that must
+    // not cost an allocation each time.
     for (const auto& c : m_complaints)
-        if (c.size() == what.size() + name.size() && c.starts_with(what) && c.ends_with(name))
-            return;
-    m_complaints.push_back(std::string(what) + std::string(name));
-    Log::Print("Animator on " + gameObject().Path() + ": " + std::string(what) + "\"" +
-               std::string(name) + "\"");
+        if (c.layer == layer && c.what == what && c.name == name) return;
+    m_complaints.push_back({std::string(what), std::string(name), layer});
+    std::string line = "Animator on " + gameObject().Path() + ": " + std::string(what);
+    if (!name.empty()) line += "\"" + std::string(name) + "\"";
+    if (layer != kNoLayer) line += (name.empty() ? " " : " on layer ") + std::to_string(layer);
+    Log::Print(line);
 }
 
 bool Animator::Bind() {
@@ -256,7 +259,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
         ls.next = -1;
         return;
     }
-    Complain(layer >= 0 ? "no state on layer " + std::to_string(layer) + ": " : "no state ", state);
+    Complain("no state ", state, layer >= 0 ? layer : kNoLayer);
 }
 
 void Animator::CrossFade(std::string_view state, float fixedSeconds, int layer) {
@@ -272,7 +275,7 @@ void Animator::CrossFade(std::string_view state, float fixedSeconds, int layer) 
         StartFade(static_cast<int>(l), s, fixedSeconds);
         return;
     }
-    Complain(layer >= 0 ? "no state on layer " + std::to_string(layer) + ": " : "no state ", state);
+    Complain("no state ", state, layer >= 0 ? layer : kNoLayer);
 }
 
 void Animator::StartFade(int layer, int state, float seconds) {
@@ -337,7 +340,7 @@ int Animator::GetLayerIndex(std::string_view name) const {
 void Animator::SetLayerWeight(int layer, float weight) {
     if (m_bound != controller || !m_bindTried) Bind();
     if (layer < 0 || static_cast<size_t>(layer) >= m_layers.size()) {
-        Complain("no layer ", std::to_string(layer));
+        Complain("no layer", "", layer);
         return;
     }
     m_layers[static_cast<size_t>(layer)].weight = Math::Clamp01(weight);

@@ -93,7 +93,8 @@ private:
     bool Bind();
     void BindBones();
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
-    void Complain(std::string_view what, std::string_view name) const;
+    static constexpr int kNoLayer = -1000000;
+    void Complain(std::string_view what, std::string_view name, int layer = kNoLayer) const;
     void StartFade(int layer, int state, float seconds);
     void Advance(int layer, float dt);
     void RunTransitions(int layer);
@@ -116,5 +117,9 @@ private:
     Transform* m_bones[kHumanBoneCount] = {};
     bool m_bonesBound = false;
     // Names already complained about, so a bad name costs one log line, not one a frame.
-    mutable std::vector<std::string> m_complaints;
+    struct Complaint {
+        std::string what, name;
+        int layer;
+    };
+    mutable std::vector<Complaint> m_complaints;
 };

@@ -52,6 +52,8 @@ TEST(Animator, ParametersByNameAndUnknownNamesLoggedOnce) {
         r.anim->SetBool("HorizontalSpeed", true);  // a float, not a bool
         r.anim->SetTrigger("NoSuchThing");
         r.anim->Play("NoSuchState");
+        r.anim->CrossFade("Grab", 0.1f, 0);  // on layer 1, not 0
+        r.anim->SetLayerWeight(7, 1.0f);
     }
     EXPECT_EQ(LogLinesWith("no parameter \"NoSuchThing\""), 1u);
     EXPECT_EQ(LogLinesWith("not a Bool parameter: \"HorizontalSpeed\""), 1u);
@@ -59,6 +61,8 @@ TEST(Animator, ParametersByNameAndUnknownNamesLoggedOnce) {
                   LogLinesWith("no parameter \"NoSuchThing\""),
               1u);
     EXPECT_EQ(LogLinesWith("no state \"NoSuchState\""), 1u);
+    EXPECT_EQ(LogLinesWith("no state \"Grab\" on layer 0"), 1u);
+    EXPECT_EQ(LogLinesWith(": no layer 7"), 1u);
     EXPECT_FLOAT_EQ(r.anim->GetFloat("HorizontalSpeed"), 0.7f);
     r.h.Frames(2);
     EXPECT_TRUE(r.anim->IsInState(0, "Move"));
@@ -299,6 +303,8 @@ void Drive(AnimRig& r, int frame) {
     r.anim->SetBool("IsGrounded", (frame / 40) % 2 == 0);
     r.anim->SetLayerWeight(1, (frame / 25) % 2 == 0 ? 1.0f : 0.0f);
     r.anim->SetFloat("NoSuchThing", 1.0f);
+    r.anim->Play("NoSuchState", 1);
+    r.anim->SetLayerWeight(5, 1.0f);
     if (frame % 90 == 10) r.anim->CrossFade("Jump", 0.01f);
     if (frame % 90 == 60) r.anim->Play("GetUp.GetUpFromBelly", 0);
     if (frame % 90 == 80) r.anim->CrossFade("Dive", 0.05f, 0);
