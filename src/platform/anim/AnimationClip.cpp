@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/core/Log.h"
 #include "platform/scene/LoadContext.h"
@@ -273,4 +274,32 @@ std::shared_ptr<AnimationClip> ClipBuilder::Build(std::string* error) {
     else
         Log::Print(msg);
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// ClipLibrary
+
+namespace {
+// std::map: sorted names for messages, and no hash order anywhere near the game.
+std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& Library() {
+    static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> library;
+    return library;
+}
+}  // namespace
+
+void ClipLibrary::Register(std::shared_ptr<const AnimationClip> clip) {
+    if (!clip) return;
+    const std::string name = clip->name;
+    Library()[name] = std::move(clip);
+}
+
+const AnimationClip* ClipLibrary::Find(std::string_view name) {
+    const auto it = Library().find(name);
+    return it == Library().end() ? nullptr : it->second.get();
+}
+
+std::string ClipLibrary::Names() {
+    std::string list;
+    for (const auto& [name, clip] : Library()) list += (list.empty() ? "\"" : ", \"") + name + "\"";
+    return list.empty() ? "none" : list;
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -54,6 +55,17 @@ struct AnimationClip {
 // Checks a clip and builds its sampling data; "" when it is sound, else what is wrong and
 // where (`path` gets the JSON path segments of the fault, e.g. {"curves", "2", "keys"}).
 std::string CompileClip(AnimationClip& clip, std::vector<std::string>& path);
+
+// Clips made in code that data may name: a controller state's "clipName" finds a clip
+// registered here (registration comes before the scenes that use it load; a clip
+// registered under a name already taken replaces it for controllers loaded after).
+namespace ClipLibrary {
+void Register(std::shared_ptr<const AnimationClip> clip);
+// The clip registered under `name`, or null.
+const AnimationClip* Find(std::string_view name);
+// Every registered name, sorted, for messages.
+std::string Names();
+}  // namespace ClipLibrary
 
 // Clips made in code:
 //   auto wave = ClipBuilder("Wave")

@@ -46,6 +46,18 @@ std::string StateNames(const AnimatorLayer& layer) {
     return list.empty() ? "none" : list;
 }
 
+// Resolves a clip named from the library; "" when it is fine.
+std::string ResolveNamed(AnimationClip*& clip, const std::string& clipName) {
+    if (clipName.empty()) return "";
+    const AnimationClip* named = ClipLibrary::Find(clipName);
+    if (clip && clip != named) return "a clip by file or by \"clipName\", not both";
+    clip = const_cast<AnimationClip*>(named);
+    if (!clip)
+        return "no clip made in code is called \"" + clipName +
+               "\" (known: " + ClipLibrary::Names() + ")";
+    return "";
+}
+
 int ClipSlot(AnimatorController& c, const AnimationClip* clip) {
     for (size_t i = 0; i < c.clips.size(); ++i)
         if (c.clips[i] == clip) return static_cast<int>(i);
@@ -72,12 +84,14 @@ WOBBLE_RECORD(AnimatorCondition) {
 
 WOBBLE_RECORD(BlendChild) {
     t.Field("clip", &BlendChild::clip);
+    t.Field("clipName", &BlendChild::clipName);
     t.Field("threshold", &BlendChild::threshold);
 }
 
 WOBBLE_RECORD(AnimatorState) {
     t.Field("name", &AnimatorState::name);
     t.Field("clip", &AnimatorState::clip);
+    t.Field("clipName", &AnimatorState::clipName);
     t.Field("blendParameter", &AnimatorState::blendParameter);
     t.Field("blend", &AnimatorState::blend);
     t.Field("speed", &AnimatorState::speed);
@@ -177,6 +191,10 @@ std::string CompileController(AnimatorController& c, std::vector<std::string>& p
                 path = {"layers", li, "states", si, "speed"};
                 return "a state's speed is 0 or more";
             }
+            if (std::string f = ResolveNamed(st.clip, st.clipName); !f.empty()) {
+                path = {"layers", li, "states", si, "clipName"};
+                return f;
+            }
             if (st.clip && !st.blend.empty()) {
                 path = {"layers", li, "states", si};
                 return "a state plays a clip or a blend, not both";
@@ -193,6 +211,11 @@ std::string CompileController(AnimatorController& c, std::vector<std::string>& p
                 }
                 st.blendParameterIndex = pi;
                 for (size_t b = 0; b < st.blend.size(); ++b) {
+                    if (std::string f = ResolveNamed(st.blend[b].clip, st.blend[b].clipName);
+                        !f.empty()) {
+                        path = {"layers", li, "states", si, "blend", std::to_string(b), "clipName"};
+                        return f;
+                    }
                     if (!st.blend[b].clip) {
                         path = {"layers", li, "states", si, "blend", std::to_string(b), "clip"};
                         return "a blend child needs a clip";
@@ -340,7 +363,7 @@ ControllerBuilder& ControllerBuilder::BlendState(std::string name, std::string p
     s.blendParameter = std::move(parameter);
     s.speed = speed;
     for (auto& child : children) {
-        s.blend.push_back({child.clip.get(), child.threshold, -1});
+        s.blend.push_back({child.clip.get(), "", child.threshold, -1});
         if (child.clip) m_controller.ownedClips.push_back(std::move(child.clip));
     }
     return *this;

@@ -38,6 +38,8 @@ struct AnimatorCondition {
 
 struct BlendChild {
     AnimationClip* clip = nullptr;
+    // Or a clip made in code, by its name in the ClipLibrary.
+    std::string clipName;
     // The parameter value at which this clip plays alone; children sorted by it.
     float threshold = 0.0f;
     int clipSlot = -1;
@@ -48,6 +50,8 @@ struct AnimatorState {
     // A clip, or a 1D blend tree (`blendParameter` + `blend`), or neither: an empty state
     // that drives nothing (an idle upper layer).
     AnimationClip* clip = nullptr;
+    // Or a clip made in code, by its name in the ClipLibrary.
+    std::string clipName;
     std::string blendParameter;
     std::vector<BlendChild> blend;
     // Playback rate, a multiplier (1 normal, 0 holds, < 0 not allowed).
