@@ -146,6 +146,25 @@ TEST(Animator, BoolConditionCrossFadesInFixedTime) {
     EXPECT_TRUE(r.h.Find("Character/Hat")->activeSelf()) << "back to its rest: Move leaves it be";
 }
 
+TEST(Animator, InterruptedFadeGoesOnFromTheNearerState) {
+    struct Case {
+        int framesBeforeInterrupt;
+        const char* from;
+    };
+    // Of a 0.2 s fade from Move into Falling, interrupted by a fade into Jump.
+    for (const Case c : {Case{2, "Move"}, {9, "Falling"}}) {
+        AnimRig r;
+        r.h.Frames(1);
+        r.anim->CrossFade("Falling", 0.2f);
+        r.h.Frames(c.framesBeforeInterrupt);
+        r.anim->CrossFade("Jump", 0.2f);
+        EXPECT_EQ(r.anim->GetCurrentStateName(0), c.from) << c.framesBeforeInterrupt;
+        EXPECT_EQ(r.anim->GetNextStateName(0), "Jump") << c.framesBeforeInterrupt;
+        r.h.Seconds(0.25f);
+        EXPECT_TRUE(r.anim->IsInState(0, "Jump")) << c.framesBeforeInterrupt;
+    }
+}
+
 TEST(Animator, ExitTimeEndsAClipThatDoesNotLoop) {
     AnimRig r;
     r.anim->SetBool("IsGrounded", false);
