@@ -51,7 +51,8 @@ void Animator::Awake() {
     else
         Log::Print("Animator on " + gameObject().Path() +
                    ": the engine has no animation module, so nothing will animate");
-    Bind();
+    // Game code may have played a state before the object first woke; keep it.
+    if (m_bound != controller || !m_bindTried) Bind();
 }
 
 void Animator::OnDestroy() {

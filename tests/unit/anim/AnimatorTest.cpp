@@ -277,6 +277,27 @@ TEST(Animator, LateUpdateSeesThisFramesPoseUpdateSeesLastFrames) {
     }
 }
 
+TEST(Animator, StatePlayedBeforeTheObjectWakesIsKept) {
+    auto lean = ClipBuilder("Lean").Rotation("", {{0, {0, 0, 20}}}).Loop(true).Build();
+    auto idle = ClipBuilder("Idle").Rotation("", {{0, {0, 0, 0}}}).Loop(true).Build();
+    auto ctl = ControllerBuilder().Layer("Base").State("Idle", idle).State("Lean", lean).Build();
+    ASSERT_TRUE(ctl);
+    SceneHarness h;
+    AddAnimationModules(h.engine());
+    GameObject* parent = h.engine().CreateObject("Parent");
+    parent->SetActive(false);
+    GameObject* go = h.engine().CreateObject("Sleeper", parent);
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(ctl.get());
+    a->Play("Lean");
+    h.Frames(2);
+    EXPECT_LT(Math::Angle(go->transform().localRotation(), Math::Identity()), kTol) << "asleep";
+    parent->SetActive(true);
+    h.Frames(1);
+    EXPECT_TRUE(a->IsInState(0, "Lean"));
+    EXPECT_LT(Math::Angle(go->transform().localRotation(), Math::Euler(0, 0, 20)), kTol);
+}
+
 TEST(Animator, HumanoidBonesByMapAndByName) {
     AnimRig r;
     const struct {
