@@ -83,6 +83,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> createComponent;
     // Records held as shared assets (by path): a fresh default instance.
     std::function<std::shared_ptr<void>()> createRecord;
+    // Records: runs after every field of one record is read, to check what no single field
+    // can (names that must match each other) and to build derived data; fails through ctx.
+    std::function<void(void* record, LoadContext& ctx)> check;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 

@@ -226,4 +226,5 @@ void LoadContext::ReadRecord(void* record, const TypeInfo* type, std::string_vie
                  " (fields: " + FieldNames(*type) + ")");
         f->read(record, it.value(), *this);
     }
+    if (type->check) type->check(record, *this);
 }

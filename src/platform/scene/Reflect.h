@@ -100,6 +100,12 @@ public:
         return *this;
     }
 
+    // A check of the whole record once its fields are read (records only).
+    TypeBuilder& Check(void (*fn)(T& record, LoadContext& ctx)) {
+        m_info.check = [fn](void* record, LoadContext& ctx) { fn(*static_cast<T*>(record), ctx); };
+        return *this;
+    }
+
     template <class B>
     TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
