@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/HeapCounter.h"
+#include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneFiles.h"
@@ -25,11 +26,13 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
 
     engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));
     engine->AddModule(std::make_unique<PhysicsWorld>(*engine));
+    AddNavModules(*engine);
     return engine;
 }
 
 uint64_t AllocationCount() {
-    return HeapAllocationCount() + PhysicsWorld::LibraryAllocationCount();
+    return HeapAllocationCount() + PhysicsWorld::LibraryAllocationCount() +
+           NavModule::LibraryAllocationCount();
 }
 
 // ---------------------------------------------------------------------------------------
