@@ -141,6 +141,7 @@ void NavModuleImpl::DropPath(NavAgentState& s) {
     s.linkId = 0;
     s.nextLinkId = 0;
     s.nextLinkCorner = -1;
+    s.nextLinkPoly = 0;
     s.status = NavMeshPathStatus::Invalid;
     s.cornerCount = 0;
     s.remaining = 0.0f;
@@ -225,10 +226,12 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
         Dist2D(s.corners[0], s.corners[1]) <= std::max(std::fabs(a.radius), 0.1f)) {
         dtPolyRef refs[2];
         float start[3], end[3];
-        const dtPolyRef linkPoly = straightRefs[0];
+        const dtPolyRef linkPoly = s.nextLinkPoly;
+        const int linkId = s.nextLinkId;
         if (linkPoly &&
             s.corridor.moveOverOffmeshConnection(linkPoly, refs, start, end, query.get())) {
             s.onLink = true;
+            s.linkId = linkId;
             s.linkEnd = V(end);
             RefreshCorners(a);
         }
@@ -269,6 +272,7 @@ void NavModuleImpl::RefreshCorners(NavMeshAgent& a) {
     s.remaining = 0.0f;
     s.nextLinkId = 0;
     s.nextLinkCorner = -1;
+    s.nextLinkPoly = 0;
     if (!s.hasPath) return;
     int n = 0;
     const int room = NavMeshAgent::kMaxCorners - (s.onLink ? 1 : 0);
@@ -283,8 +287,7 @@ void NavModuleImpl::RefreshCorners(NavMeshAgent& a) {
             s.nextLinkCorner = out;
             const dtOffMeshConnection* con = mesh->getOffMeshConnectionByRef(straightRefs[i]);
             s.nextLinkId = con ? static_cast<int>(con->userId) : 0;
-            // Kept for the crossing test: the link polygon of the next link.
-            straightRefs[0] = straightRefs[i];
+            s.nextLinkPoly = straightRefs[i];
         }
         ++out;
     }
@@ -382,7 +385,8 @@ void NavModuleImpl::StepAgent(NavMeshAgent& a, float dt) {
     if (!arriving && dist > 1e-5f) {
         // Slow down over the last stretch so the agent stops at the stopping distance.
         const float left = std::max(s.remaining - a.stoppingDistance, 0.0f);
-        desired = to / dist * std::min(std::max(a.speed, 0.0f), left / dt);
+        const float brake = std::sqrt(2.0f * std::max(a.acceleration, 0.0f) * left);
+        desired = to / dist * std::min({std::max(a.speed, 0.0f), brake, left / dt});
     }
     const Vector3 dv = desired - s.velocity;
     const float maxDv = std::max(a.acceleration, 0.0f) * dt;

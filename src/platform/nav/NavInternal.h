@@ -58,6 +58,7 @@ struct NavAgentState {
     // The next link on the path (polygon and id), from the last corner pass.
     int nextLinkId = 0;
     int nextLinkCorner = -1;
+    dtPolyRef nextLinkPoly = 0;
     // The transform position the agent last followed or wrote, and the mesh revision.
     Vector3 followed{0.0f};
     bool followedValid = false;

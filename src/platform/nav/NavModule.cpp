@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -229,11 +230,20 @@ void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
         const Vector3 base(c.x, c.y - 0.5f * h, c.z);
         status = cache->addObstacle(F(base), r, h, &ref);
     } else {
-        const Vector3 half = glm::abs(o.size * s) * 0.5f + Vector3(agentRadius, 0.0f, agentRadius);
-        // Yaw of the object's forward axis, in the tile cache's sense of rotation.
+        Vector3 half = glm::abs(o.size * s) * 0.5f + Vector3(agentRadius, 0.0f, agentRadius);
         const Vector3 fwd = t.rotation() * Vector3(0.0f, 0.0f, 1.0f);
         const float yaw = std::atan2(fwd.x, fwd.z);
-        status = cache->addBoxObstacle(F(c), F(half), -yaw, &ref);
+        const float quarter = 0.5f * std::numbers::pi_v<float>;
+        const float turns = std::round(yaw / quarter);
+        if (std::fabs(yaw - turns * quarter) < 1e-3f) {
+            // Square to the world axes (most doors): an exact box, which touches the fewest
+            // tiles; the turned box's bounds are a circle around it.
+            if (static_cast<long>(turns) % 2 != 0) std::swap(half.x, half.z);
+            const Vector3 lo = c - half, hi = c + half;
+            status = cache->addBoxObstacle(F(lo), F(hi), &ref);
+        } else {
+            status = cache->addBoxObstacle(F(c), F(half), -yaw, &ref);
+        }
     }
     if (dtStatusFailed(status)) {
         // A full request queue clears at the next update; running out of obstacles does not.
