@@ -182,7 +182,10 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
     }
     const bool moved = !s.followedValid || p != s.followed;
     const bool meshChanged = s.revision != revision;
-    if (!moved && !meshChanged && s.onMesh) return;
+    if (!moved && !meshChanged && s.onMesh) {
+        TryEnterLink(a);
+        return;
+    }
     s.followed = p;
     s.followedValid = true;
 
@@ -221,21 +224,24 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
     }
     s.revision = revision;
 
+    TryEnterLink(a);
+}
+
+void NavModuleImpl::TryEnterLink(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
     // Reached the start of the next link: the crossing begins.
-    if (s.hasPath && s.nextLinkCorner == 1 &&
-        Dist2D(s.corners[0], s.corners[1]) <= std::max(std::fabs(a.radius), 0.1f)) {
-        dtPolyRef refs[2];
-        float start[3], end[3];
-        const dtPolyRef linkPoly = s.nextLinkPoly;
-        const int linkId = s.nextLinkId;
-        if (linkPoly &&
-            s.corridor.moveOverOffmeshConnection(linkPoly, refs, start, end, query.get())) {
-            s.onLink = true;
-            s.linkId = linkId;
-            s.linkEnd = V(end);
-            RefreshCorners(a);
-        }
-    }
+    if (s.onLink || !s.hasPath || s.nextLinkCorner != 1 ||
+        Dist2D(s.corners[0], s.corners[1]) > std::max(std::fabs(a.radius), 0.1f))
+        return;
+    dtPolyRef refs[2];
+    float start[3], end[3];
+    const int linkId = s.nextLinkId;
+    if (!s.corridor.moveOverOffmeshConnection(s.nextLinkPoly, refs, start, end, query.get()))
+        return;
+    s.onLink = true;
+    s.linkId = linkId;
+    s.linkEnd = V(end);
+    RefreshCorners(a);
 }
 
 void NavModuleImpl::Replan(NavMeshAgent& a) {
@@ -314,23 +320,25 @@ bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
             std::fabs(got.y - nearest[1]) <= std::fabs(a.height)) {
             s.end = got;
             RefreshCorners(a);
+            TryEnterLink(a);
             return true;
         }
     }
     s.searched = target;
     s.end = V(nearest);
     s.endRef = ref;
-    if (s.onLink) {
-        // Plan on from the link's far end; the crossing itself goes on.
-        const int id = s.linkId;
-        const Vector3 linkEnd = s.linkEnd;
-        Replan(a);
-        s.onLink = s.hasPath;
-        s.linkId = s.hasPath ? id : 0;
+    // On a link the plan goes on from its far end; the crossing itself is not touched.
+    const bool onLink = s.onLink;
+    const int linkId = s.linkId;
+    const Vector3 linkEnd = s.linkEnd;
+    Replan(a);
+    if (onLink) {
+        s.onLink = true;
+        s.linkId = linkId;
         s.linkEnd = linkEnd;
         RefreshCorners(a);
     } else {
-        Replan(a);
+        TryEnterLink(a);
     }
     if (s.hasPath) s.end = V(s.corridor.getTarget());
     return s.hasPath;

@@ -181,7 +181,6 @@ struct TileConfig {
 
 bool NavModuleImpl::Bake(const NavMeshSurface& surface, std::string& error) {
     Drop();
-    const long long callsBefore = process.calls;
     Geometry g;
     Gather(engine, g);
     if (g.tris.empty()) {
@@ -432,6 +431,5 @@ bool NavModuleImpl::Bake(const NavMeshSurface& surface, std::string& error) {
     for (NavMeshObstacle* o : obstacles) ApplyObstacle(*o);
     UpdateTiles();
     bakeCalls = process.calls;
-    (void)callsBefore;
     return true;
 }

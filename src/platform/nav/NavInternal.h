@@ -127,6 +127,7 @@ public:
     // --- agents (NavAgent.cpp) --------------------------------------------------------
     void Seat(NavMeshAgent& a);
     void Follow(NavMeshAgent& a);
+    void TryEnterLink(NavMeshAgent& a);
     void StepAgent(NavMeshAgent& a, float dt);
     bool SetDestination(NavMeshAgent& a, const Vector3& target);
     void ResetPath(NavMeshAgent& a);

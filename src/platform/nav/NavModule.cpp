@@ -189,7 +189,8 @@ void NavModuleImpl::ReadInput() {
     for (OffMeshLink* l : links)
         if (l->activated != l->m_applied) ApplyLink(*l);
     for (NavMeshObstacle* o : obstacles) {
-        if (!o->m_pending && o->m_ref && o->transform().version() != o->m_poseVersion) {
+        // Moved, or switched to not carving: the old cut goes.
+        if (o->m_ref && (!o->carving || o->transform().version() != o->m_poseVersion)) {
             cache->removeObstacle(o->m_ref);
             o->m_ref = 0;
             o->m_pending = true;

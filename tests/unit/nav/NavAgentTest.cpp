@@ -322,3 +322,57 @@ TEST_F(NavAgentTest, FollowingAndRetargetingEveryFrameAllocatesNothing) {
     EXPECT_GT(nav->fullSearches(), searches);
     EXPECT_TRUE(a->hasPath());
 }
+
+TEST_F(NavAgentTest, MovingOrNotCarvingObstacleChangesItsCut) {
+    Load("Corridor.json");
+    NavMeshAgent* a = Agent("Agent");
+    auto* door = Get<NavMeshObstacle>("Door");
+    door->SetEnabled(true);
+    Frames(1);
+    ASSERT_TRUE(a->SetDestination(Vector3(8.5f, 0, 16)));
+    ASSERT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
+    EXPECT_GT(a->corners().back().x, -1.0f);
+
+    // Slid along the corridor toward the agent: the path now stops before the new place.
+    const long long rebuilt = nav->tilesRebuilt();
+    door->transform().SetPosition(Vector3(-5, 1, 0));
+    Frames(1);
+    EXPECT_GT(nav->tilesRebuilt(), rebuilt);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
+    EXPECT_LT(a->corners().back().x, -5.0f);
+
+    // Not carving any more: the cut goes, the component stays enabled.
+    door->carving = false;
+    Frames(1);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Complete);
+    door->carving = true;
+    Frames(1);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
+}
+
+TEST_F(NavAgentTest, ASceneLoadDropsTheMeshAndTheNextSceneBakesItsOwn) {
+    Load("Gap.json");
+    ASSERT_TRUE(nav->baked());
+    const int gapTiles = nav->tileCount();
+    std::string error;
+    engine->LoadScene(std::string(WOBBLE_FIXTURE_DIR) + "/nav/Flat.json");
+    Frames(1);  // the load happens at the end of this frame
+    EXPECT_FALSE(nav->baked());
+    Frames(1);
+    ASSERT_TRUE(nav->baked()) << nav->lastBakeError();
+    EXPECT_NE(nav->tileCount(), gapTiles);
+    NavMeshAgent* a = Agent("Agent");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_TRUE(a->SetDestination(Vector3(8, 0, 8)));
+}
+
+TEST_F(NavAgentTest, AskingForAPathWhileAtALinksStartStartsTheCrossing) {
+    Load("Gap.json");
+    NavMeshAgent* a = Agent("Agent");
+    Put(a, Vector3(-2.3f, 0, 0));
+    Frames(1);
+    ASSERT_TRUE(a->SetDestination(Vector3(9, 0, 0)));
+    EXPECT_TRUE(a->isOnOffMeshLink());
+    EXPECT_EQ(a->currentOffMeshLink(), Get<OffMeshLink>("Jump"));
+}
