@@ -99,6 +99,19 @@ void NavMeshObstacle::OnDisable() {
     if (NavModuleImpl* m = ImplOf(*this)) m->RemoveObstacle(this);
 }
 
+void NavMeshObstacle::ShapeParams(float* out) const {
+    const float v[9] = {static_cast<float>(shape),
+                        center.x,
+                        center.y,
+                        center.z,
+                        size.x,
+                        size.y,
+                        size.z,
+                        radius,
+                        height};
+    std::copy(v, v + 9, out);
+}
+
 void OffMeshLink::SetActivated(bool on) {
     activated = on;
     if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this);

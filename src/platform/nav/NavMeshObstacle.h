@@ -1,9 +1,10 @@
 #pragma once
 // A shape cut out of the navigation mesh while the component is enabled on an active
 // object (a closed door, a dropped tile). Enabling and disabling it rebuilds only the tiles
-// it touches, at the next frame; every agent plans around the change. The cut is widened
-// by the surface's agent radius so that agents keep their bodies clear of it. Moving the
-// object moves the cut (the old and new tiles are rebuilt).
+// it touches, at the start of the next frame (so fields set right after AddComponent count); every
+// agent plans around the change. The cut is widened by the surface's agent radius so that agents
+// keep their bodies clear of it. Moving the object or editing the shape moves the cut (the old and
+// new tiles are rebuilt).
 
 #include <cstdint>
 
@@ -17,8 +18,9 @@ public:
     NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
     // Centre of the shape in the object's local units.
     Vector3 center{0.0f};
-    // Box: full edge lengths in the object's local units, each > 0. The box turns with the
-    // object's yaw only (it stays upright).
+    // Box: full edge lengths in the object's local units, each > 0. The box stays upright;
+    // turned by other than a multiple of 90 degrees it cuts the world-aligned bounds of its
+    // footprint.
     Vector3 size{1.0f, 1.0f, 1.0f};
     // Cylinder: radius and full height in world units (scaled by the object's largest
     // horizontal and its vertical scale), > 0. The cylinder stays upright.
@@ -36,6 +38,9 @@ private:
     uint32_t m_ref = 0;
     // Waiting for the mesh (not baked yet) or for room in the tile cache's request queue.
     bool m_pending = false;
-    // Transform version the cut was made at.
+    // Transform version and shape fields the cut was made with.
     uint32_t m_poseVersion = 0;
+    float m_shapeParams[9] = {};
+    // Writes the shape fields as numbers, for noticing edits.
+    void ShapeParams(float* out) const;
 };

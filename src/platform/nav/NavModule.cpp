@@ -119,7 +119,6 @@ void NavModuleImpl::RemoveSurface(NavMeshSurface* s) {
 void NavModuleImpl::AddObstacle(NavMeshObstacle* o) {
     if (std::find(obstacles.begin(), obstacles.end(), o) == obstacles.end()) obstacles.push_back(o);
     o->m_pending = true;
-    if (baked) ApplyObstacle(*o);
 }
 
 void NavModuleImpl::RemoveObstacle(NavMeshObstacle* o) {
@@ -189,8 +188,11 @@ void NavModuleImpl::ReadInput() {
     for (OffMeshLink* l : links)
         if (l->activated != l->m_applied) ApplyLink(*l);
     for (NavMeshObstacle* o : obstacles) {
-        // Moved, or switched to not carving: the old cut goes.
-        if (o->m_ref && (!o->carving || o->transform().version() != o->m_poseVersion)) {
+        // Moved, reshaped or switched to not carving: the old cut goes.
+        float params[9];
+        o->ShapeParams(params);
+        if (o->m_ref && (!o->carving || o->transform().version() != o->m_poseVersion ||
+                         !std::equal(params, params + 9, o->m_shapeParams))) {
             cache->removeObstacle(o->m_ref);
             o->m_ref = 0;
             o->m_pending = true;
@@ -231,20 +233,17 @@ void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
         const Vector3 base(c.x, c.y - 0.5f * h, c.z);
         status = cache->addObstacle(F(base), r, h, &ref);
     } else {
-        Vector3 half = glm::abs(o.size * s) * 0.5f + Vector3(agentRadius, 0.0f, agentRadius);
-        const Vector3 fwd = t.rotation() * Vector3(0.0f, 0.0f, 1.0f);
-        const float yaw = std::atan2(fwd.x, fwd.z);
-        const float quarter = 0.5f * std::numbers::pi_v<float>;
-        const float turns = std::round(yaw / quarter);
-        if (std::fabs(yaw - turns * quarter) < 1e-3f) {
-            // Square to the world axes (most doors): an exact box, which touches the fewest
-            // tiles; the turned box's bounds are a circle around it.
-            if (static_cast<long>(turns) % 2 != 0) std::swap(half.x, half.z);
-            const Vector3 lo = c - half, hi = c + half;
-            status = cache->addBoxObstacle(F(lo), F(hi), &ref);
-        } else {
-            status = cache->addBoxObstacle(F(c), F(half), -yaw, &ref);
-        }
+        const Vector3 half = glm::abs(o.size * s) * 0.5f;
+        // The box stays upright; its footprint turns with the object's yaw. The tile cache's
+        // own turned boxes touch no tile in the library version we ship with, so a turned box
+        // cuts the world-aligned bounds of its footprint: exact when square to the world
+        // axes (most doors), larger otherwise, never smaller.
+        const glm::mat3 r = glm::mat3_cast(t.rotation());
+        const Vector3 ax = r[0] * half.x, az = r[2] * half.z;
+        const Vector3 reach(std::fabs(ax.x) + std::fabs(az.x) + agentRadius, half.y,
+                            std::fabs(ax.z) + std::fabs(az.z) + agentRadius);
+        const Vector3 lo = c - reach, hi = c + reach;
+        status = cache->addBoxObstacle(F(lo), F(hi), &ref);
     }
     if (dtStatusFailed(status)) {
         // A full request queue clears at the next update; running out of obstacles does not.
@@ -256,6 +255,7 @@ void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
     o.m_ref = ref;
     o.m_pending = false;
     o.m_poseVersion = t.version();
+    o.ShapeParams(o.m_shapeParams);
 }
 
 void NavModuleImpl::ApplyLink(OffMeshLink& l) {

@@ -376,3 +376,33 @@ TEST_F(NavAgentTest, AskingForAPathWhileAtALinksStartStartsTheCrossing) {
     EXPECT_TRUE(a->isOnOffMeshLink());
     EXPECT_EQ(a->currentOffMeshLink(), Get<OffMeshLink>("Jump"));
 }
+
+TEST_F(NavAgentTest, TurnedBoxObstacleCutsItsFootprintAndNoFarther) {
+    Load("Flat.json");
+    NavMeshAgent* a = Agent("Agent");
+    // A long thin wall turned 45 degrees: its length runs from (-x, -z) to (+x, +z), its
+    // world-aligned footprint reaches 3.7 m (plus the agent radius) each way.
+    GameObject* wall = engine->CreateObject("Wall");
+    wall->transform().SetPosition(Vector3(0, 1, 0));
+    wall->transform().SetRotation(Math::Euler(0, 45, 0));
+    auto* cut = wall->AddComponent<NavMeshObstacle>();
+    cut->size = Vector3(0.4f, 2, 10);
+    Frames(1);
+    EXPECT_GT(nav->tilesRebuilt(), 0);
+    struct Probe {
+        Vector3 p;
+        bool cut;
+    };
+    const Probe probes[] = {
+        {{2.5f, 0, 2.5f}, true}, {{-2.5f, 0, -2.5f}, true}, {{0, 0, 0}, true},
+        {{5.5f, 0, 0}, false},   {{0, 0, -5.5f}, false},    {{-6, 0, 6}, false},
+    };
+    for (const Probe& pr : probes) {
+        Put(a, pr.p);
+        Frames(1);
+        // Inside the cut the agent stands on the nearest mesh beside it, or on none when that
+        // is out of its reach.
+        const bool cutHere = !a->isOnNavMesh() || Dist2D(a->nextPosition(), pr.p) > 0.3f;
+        EXPECT_EQ(cutHere, pr.cut) << pr.p.x << ", " << pr.p.z;
+    }
+}
