@@ -114,7 +114,16 @@ void NavMeshObstacle::ShapeParams(float* out) const {
 
 void OffMeshLink::SetActivated(bool on) {
     activated = on;
-    if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this);
+    if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this, activated && isActiveAndEnabled());
+}
+void OffMeshLink::OnEnable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this, activated);
+}
+void OffMeshLink::OnDisable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this, false);
+}
+void OffMeshLink::OnDestroy() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->ForgetLink(this);
 }
 
 Vector3 OffMeshLink::startPosition() const {

@@ -114,7 +114,8 @@ public:
     void RemoveObstacle(NavMeshObstacle* o);
     void AddAgent(NavMeshAgent* a);
     void RemoveAgent(NavMeshAgent* a);
-    void LinkChanged(OffMeshLink* l);
+    void LinkChanged(OffMeshLink* l, bool usable);
+    void ForgetLink(OffMeshLink* l);
 
     // --- the frame --------------------------------------------------------------------
     void ReadInput();
@@ -140,7 +141,7 @@ public:
 
     // --- obstacles and links ---------------------------------------------------------
     void ApplyObstacle(NavMeshObstacle& o);
-    void ApplyLink(OffMeshLink& l);
+    void ApplyLink(int id, bool usable);
     void UpdateTiles();
 
     void DebugLines(std::vector<Vector3>& segments) const;
@@ -149,6 +150,7 @@ public:
     std::vector<NavMeshSurface*> surfaces;
     std::vector<NavMeshObstacle*> obstacles;
     std::vector<NavMeshAgent*> agents;
+    // By link id - 1; a destroyed link leaves a null.
     std::vector<OffMeshLink*> links;
 
     std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;

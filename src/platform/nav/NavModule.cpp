@@ -141,8 +141,18 @@ void NavModuleImpl::RemoveAgent(NavMeshAgent* a) {
     a->m_state->onMesh = false;
 }
 
-void NavModuleImpl::LinkChanged(OffMeshLink* l) {
-    if (baked && l->m_id > 0 && l->activated != l->m_applied) ApplyLink(*l);
+void NavModuleImpl::LinkChanged(OffMeshLink* l, bool usable) {
+    if (baked && l->m_id > 0 && usable != l->m_applied) {
+        l->m_applied = usable;
+        ApplyLink(l->m_id, usable);
+    }
+}
+
+void NavModuleImpl::ForgetLink(OffMeshLink* l) {
+    if (l->m_id <= 0 || l->m_id > static_cast<int>(links.size())) return;
+    if (baked) ApplyLink(l->m_id, false);
+    links[static_cast<size_t>(l->m_id - 1)] = nullptr;
+    l->m_id = 0;
 }
 
 void NavModuleImpl::Drop() {
@@ -150,7 +160,8 @@ void NavModuleImpl::Drop() {
         o->m_ref = 0;
         o->m_pending = true;
     }
-    for (OffMeshLink* l : links) l->m_id = 0;
+    for (OffMeshLink* l : links)
+        if (l) l->m_id = 0;
     links.clear();
     for (NavMeshAgent* a : agents) {
         DropPath(*a->m_state);
@@ -186,7 +197,7 @@ void NavModuleImpl::ReadInput() {
     if (!baked) return;
 
     for (OffMeshLink* l : links)
-        if (l->activated != l->m_applied) ApplyLink(*l);
+        if (l) LinkChanged(l, l->activated && l->isActiveAndEnabled());
     for (NavMeshObstacle* o : obstacles) {
         // Moved, reshaped or switched to not carving: the old cut goes.
         float params[9];
@@ -258,11 +269,10 @@ void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
     o.ShapeParams(o.m_shapeParams);
 }
 
-void NavModuleImpl::ApplyLink(OffMeshLink& l) {
-    l.m_applied = l.activated;
-    const int index = l.m_id - 1;
+void NavModuleImpl::ApplyLink(int id, bool usable) {
+    const int index = id - 1;
     if (index < 0 || index >= static_cast<int>(process.linkIds.size())) return;
-    const unsigned short flags = kFlagLink | (l.activated ? 0 : kFlagDisabled);
+    const unsigned short flags = kFlagLink | (usable ? 0 : kFlagDisabled);
     // Tiles rebuilt later take the flags from here.
     process.linkFlags[static_cast<size_t>(index)] = flags;
     for (int i = 0; i < mesh->getMaxTiles(); ++i) {
@@ -271,7 +281,7 @@ void NavModuleImpl::ApplyLink(OffMeshLink& l) {
         const dtPolyRef base = mesh->getPolyRefBase(tile);
         for (int k = 0; k < tile->header->offMeshConCount; ++k) {
             const dtOffMeshConnection& con = tile->offMeshCons[k];
-            if (con.userId == static_cast<unsigned int>(l.m_id))
+            if (con.userId == static_cast<unsigned int>(id))
                 mesh->setPolyFlags(base | static_cast<dtPolyRef>(con.poly), flags);
         }
     }

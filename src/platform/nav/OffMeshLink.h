@@ -35,10 +35,15 @@ public:
     // Whether the bake attached the link to the mesh at both ends.
     bool connected() const;
 
+    // A disabled link (or one on an inactive object) is closed like a deactivated one.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
 private:
     friend class NavModuleImpl;
     // 1-based index into the baked link list, 0 when not baked.
     int m_id = 0;
-    // The activation the mesh has now.
+    // Whether the mesh lets agents use the link now.
     bool m_applied = true;
 };

@@ -406,3 +406,28 @@ TEST_F(NavAgentTest, TurnedBoxObstacleCutsItsFootprintAndNoFarther) {
         EXPECT_EQ(cutHere, pr.cut) << pr.p.x << ", " << pr.p.z;
     }
 }
+
+TEST_F(NavAgentTest, DisabledOrDestroyedLinkIsClosedLikeADeactivatedOne) {
+    Load("Gap.json");
+    NavMeshAgent* a = Agent("Agent");
+    auto* link = Get<OffMeshLink>("Jump");
+    ASSERT_TRUE(a->SetDestination(Vector3(9, 0, 0)));
+    ASSERT_EQ(a->pathStatus(), NavMeshPathStatus::Complete);
+    link->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
+    link->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Complete);
+    // A direct write of the flag is noticed at the next frame.
+    link->activated = false;
+    Frames(1);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
+    link->activated = true;
+    Frames(1);
+    ASSERT_EQ(a->pathStatus(), NavMeshPathStatus::Complete);
+    engine->Destroy(&link->gameObject());
+    Frames(2);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
+    EXPECT_EQ(a->nextOffMeshLink(), nullptr);
+}
