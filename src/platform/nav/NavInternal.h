@@ -152,6 +152,8 @@ public:
     std::vector<NavMeshAgent*> agents;
     // By link id - 1; a destroyed link leaves a null.
     std::vector<OffMeshLink*> links;
+    // Cuts whose removal found the tile cache's request queue full; retried every frame.
+    std::vector<uint32_t> pendingRemovals;
 
     std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, DtMeshDeleter> query;

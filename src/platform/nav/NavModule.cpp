@@ -101,6 +101,7 @@ NavModuleImpl::NavModuleImpl(Engine& eng) : engine(eng) {
     agents.reserve(64);
     obstacles.reserve(64);
     links.reserve(32);
+    pendingRemovals.reserve(64);
 }
 
 NavModuleImpl::~NavModuleImpl() {
@@ -124,7 +125,8 @@ void NavModuleImpl::AddObstacle(NavMeshObstacle* o) {
 void NavModuleImpl::RemoveObstacle(NavMeshObstacle* o) {
     Erase(obstacles, o);
     o->m_pending = false;
-    if (o->m_ref && cache) cache->removeObstacle(o->m_ref);
+    if (o->m_ref && cache && dtStatusFailed(cache->removeObstacle(o->m_ref)))
+        pendingRemovals.push_back(o->m_ref);
     o->m_ref = 0;
 }
 
@@ -167,6 +169,7 @@ void NavModuleImpl::Drop() {
         DropPath(*a->m_state);
         a->m_state->onMesh = false;
     }
+    pendingRemovals.clear();
     query.reset();
     cache.reset();
     mesh.reset();
@@ -196,6 +199,11 @@ void NavModuleImpl::ReadInput() {
     }
     if (!baked) return;
 
+    // Removals first: they free room for the cuts that replace them.
+    size_t kept = 0;
+    for (uint32_t ref : pendingRemovals)
+        if (dtStatusFailed(cache->removeObstacle(ref))) pendingRemovals[kept++] = ref;
+    pendingRemovals.resize(kept);
     for (OffMeshLink* l : links)
         if (l) LinkChanged(l, l->activated && l->isActiveAndEnabled());
     for (NavMeshObstacle* o : obstacles) {
@@ -204,7 +212,8 @@ void NavModuleImpl::ReadInput() {
         o->ShapeParams(params);
         if (o->m_ref && (!o->carving || o->transform().version() != o->m_poseVersion ||
                          !std::equal(params, params + 9, o->m_shapeParams))) {
-            cache->removeObstacle(o->m_ref);
+            if (dtStatusFailed(cache->removeObstacle(o->m_ref)))
+                pendingRemovals.push_back(o->m_ref);
             o->m_ref = 0;
             o->m_pending = true;
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Platform.h"
+#include "platform/physics/Rigidbody.h"
 #include "unit/nav/NavFixture.h"
 
 namespace {
@@ -85,7 +86,12 @@ TEST_F(NavAgentTest, OwnStepStopsAtTheStoppingDistance) {
     Load("Flat.json");
     NavMeshAgent* w = Agent("Walker");
     ASSERT_TRUE(w->SetDestination(Vector3(8, 0, 8)));
-    Frames(60 * 8);
+    Frames(60);
+    // Under way along +x, turned to face it.
+    EXPECT_GT(w->transform().position().x, -6.0f);
+    EXPECT_NEAR(w->transform().eulerAngles().y, 90.0f, 1.0f);
+    EXPECT_NEAR(w->transform().position().y, 0.0f, 0.2f);
+    Frames(60 * 7);
     EXPECT_NEAR(w->remainingDistance(), w->stoppingDistance, 0.15f);
     const Vector3 stopped = w->transform().position();
     Frames(30);
@@ -430,4 +436,45 @@ TEST_F(NavAgentTest, DisabledOrDestroyedLinkIsClosedLikeADeactivatedOne) {
     Frames(2);
     EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
     EXPECT_EQ(a->nextOffMeshLink(), nullptr);
+}
+
+TEST_F(NavAgentTest, OwnStepLeavesADynamicBodysPoseToPhysics) {
+    Load("Flat.json");
+    NavMeshAgent* w = Agent("Walker");
+    auto* body = w->gameObject().AddComponent<Rigidbody>();
+    body->useGravity = false;
+    ASSERT_TRUE(w->SetDestination(Vector3(8, 0, 8)));
+    Frames(60);
+    EXPECT_LT(Dist2D(w->transform().position(), Vector3(-8, 0, 8)), 0.01f);
+    // A kinematic body is the agent's to move.
+    body->SetKinematic(true);
+    Frames(60);
+    EXPECT_GT(w->transform().position().x, -6.0f);
+}
+
+TEST_F(NavAgentTest, MoreChangesAtOnceThanTheTileCacheQueueHoldsAllArrive) {
+    Load("Flat.json");
+    NavMeshAgent* a = Agent("Agent");
+    // A fence of posts across the whole floor, all switched on in one frame and off in one.
+    std::vector<NavMeshObstacle*> posts;
+    for (int i = 0; i < 90; ++i) {
+        GameObject* go = engine->CreateObject("Post");
+        go->transform().SetPosition(Vector3(0, 1, -11.0f + 0.25f * static_cast<float>(i)));
+        auto* o = go->AddComponent<NavMeshObstacle>();
+        o->shape = NavMeshObstacleShape::Cylinder;
+        o->radius = 0.1f;
+        posts.push_back(o);
+    }
+    Frames(3);
+    ASSERT_TRUE(a->SetDestination(Vector3(8, 0, -8)));
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Partial);
+    for (NavMeshObstacle* o : posts) o->SetEnabled(false);
+    Frames(3);
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::Complete);
+    // Every post's cut is gone, the last ones switched off too.
+    for (float z : {-8.0f, 0.0f, 8.0f}) {
+        Put(a, Vector3(0, 0, z));
+        Frames(1);
+        EXPECT_LT(Dist2D(a->nextPosition(), Vector3(0, 0, z)), 0.05f) << z;
+    }
 }
