@@ -36,7 +36,7 @@ TEST_P(NavBakeScenes, BakesAtTheFirstFrameAndRecordsTheTime) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, NavBakeScenes,
                          ::testing::Values(BakeCase{"Flat.json", 9}, BakeCase{"Corridor.json", 4},
-                                           BakeCase{"Gap.json", 2}));
+                                           BakeCase{"Gap.json", 2}, BakeCase{"Shapes.json", 4}));
 
 TEST_F(NavTest, FloorIsWalkableButNotUnderAStaticBoxOrAtTheEdge) {
     Load("Flat.json");
@@ -121,5 +121,58 @@ TEST(NavSurfaceSettings, EachBadValueIsNamed) {
         NavMeshSurface s;
         c.edit(s);
         EXPECT_NE(s.Validate().find(c.named), std::string::npos) << c.named << ": " << s.Validate();
+    }
+}
+
+TEST_F(NavTest, EveryColliderShapeBakesAsItsShape) {
+    Load("Shapes.json");
+    ASSERT_TRUE(nav->baked()) << nav->lastBakeError();
+    NavMeshAgent* a = Agent("Agent");
+    struct Probe {
+        Vector3 p;
+        bool walkable;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {{-12, 0, -3}, true, "open floor"},
+        {{-5, 0, 0}, false, "under the ball (sphere)"},
+        {{-5, 0, -3.5f}, false, "under the log (capsule along x)"},
+        {{-10, 0, 3}, true, "in a trigger, which is not baked"},
+        {{6, 1, 0}, true, "half way up the ramp (mesh wound downward)"},
+        {{13, 2, 3}, true, "on the platform (box)"},
+        {{12, 0, -4}, false, "inside the platform's foot"},
+    };
+    for (const Probe& pr : probes) {
+        Put(a, pr.p);
+        Frames(1);
+        const bool walkable = a->isOnNavMesh() && glm::length(a->nextPosition() - pr.p) < 0.3f;
+        EXPECT_EQ(walkable, pr.walkable) << pr.what;
+    }
+}
+
+TEST_F(NavTest, RampIsWalkableOnlyUnderTheSurfacesMaxSlope) {
+    struct Case {
+        float maxSlope;
+        NavMeshPathStatus status;
+    };
+    // The ramp rises 2 in 6: about 18 degrees.
+    const Case cases[] = {{45, NavMeshPathStatus::Complete}, {10, NavMeshPathStatus::Partial}};
+    for (const Case& c : cases) {
+        LoadOnly("Shapes.json");
+        engine->Find("Nav")->GetComponent<NavMeshSurface>()->maxSlope = c.maxSlope;
+        Frames(1);
+        ASSERT_TRUE(nav->baked()) << nav->lastBakeError();
+        NavMeshAgent* a = Agent("Agent");
+        ASSERT_TRUE(a->SetDestination(Vector3(13, 2, 3))) << c.maxSlope;
+        EXPECT_EQ(a->pathStatus(), c.status) << c.maxSlope;
+        if (c.status != NavMeshPathStatus::Complete) continue;
+        // Up the ramp, not through the platform's wall.
+        const auto corners = a->corners();
+        EXPECT_NEAR(corners.back().y, 2.0f, 0.2f);
+        const bool viaRamp = std::any_of(corners.begin(), corners.end(), [](const Vector3& p) {
+            return p.x > 2.5f && p.x < 9.5f && std::fabs(p.z) < 2.0f;
+        });
+        EXPECT_TRUE(viaRamp);
+        EXPECT_GT(a->remainingDistance(), 25.0f);
     }
 }

@@ -32,10 +32,14 @@ protected:
 
     // Loads tests/fixtures/nav/<name> and runs the first frame (the bake).
     void Load(const std::string& name) {
+        LoadOnly(name);
+        Frames(1);
+    }
+    // Loads without running a frame: the bake has not happened yet.
+    void LoadOnly(const std::string& name) {
         std::string error;
         ASSERT_TRUE(engine->LoadSceneNow(std::string(WOBBLE_FIXTURE_DIR) + "/nav/" + name, &error))
             << error;
-        Frames(1);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60.0f);
