@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/core/HeapCounter.h"
+#include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/core/HeapCounter.h"
 #include "platform/input/InputModule.h"
+#include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneFiles.h"
@@ -34,13 +36,16 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     AddInputModules(*engine, input);
     AddUiModules(*engine);
     engine->AddModule(std::make_unique<PhysicsWorld>(*engine));
+    AddNavModules(*engine);
+    AddAnimationModules(*engine);
     // Before any scene loads: clip and mixer fields resolve through it.
     AddAudioModules(*engine, !options.headless);
     return engine;
 }
 
 uint64_t AllocationCount() {
-    return HeapAllocationCount() + PhysicsWorld::LibraryAllocationCount();
+    return HeapAllocationCount() + PhysicsWorld::LibraryAllocationCount() +
+           NavModule::LibraryAllocationCount();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/InputModule.h"
+#include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsWorld.h"
 
 SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
@@ -18,6 +20,8 @@ SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
     // UI add it themselves so they can choose its pointer source.
     AddInputModules(*m_engine);
     m_engine->AddModule(std::make_unique<PhysicsWorld>(*m_engine));
+    AddNavModules(*m_engine);
+    AddAnimationModules(*m_engine);
     AddAudioModules(*m_engine, false);
 }
 

@@ -73,7 +73,8 @@ void AudioModule::Render() {
 }
 
 void AddAudioModules(Engine& engine, bool realDevice) {
-    engine.AddModule(std::make_unique<AudioModule>(engine, realDevice));
+    if (!engine.Module<AudioModule>())
+        engine.AddModule(std::make_unique<AudioModule>(engine, realDevice));
 }
 
 // ---------------------------------------------------------------------------------------

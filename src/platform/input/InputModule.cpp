@@ -271,7 +271,8 @@ void InputModule::UpdateAxes(float dt) {
 }
 
 void AddInputModules(Engine& engine, const InputOptions& options) {
-    engine.AddModule(std::make_unique<InputModule>(engine, options));
+    if (!engine.Module<InputModule>())
+        engine.AddModule(std::make_unique<InputModule>(engine, options));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,420 @@
+// Agents: seating on the mesh, following the transform, planning, corners, links and the
+// agent's own step.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavInternal.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/OffMeshLink.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Reflect.h"
+
+using namespace nav_detail;
+
+WOBBLE_COMPONENT(NavMeshAgent) {
+    t.Field("updatePosition", &NavMeshAgent::updatePosition);
+    t.Field("updateRotation", &NavMeshAgent::updateRotation);
+    t.Field("radius", &NavMeshAgent::radius);
+    t.Field("height", &NavMeshAgent::height);
+    t.Field("speed", &NavMeshAgent::speed);
+    t.Field("acceleration", &NavMeshAgent::acceleration);
+    t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    t.Field("replanDistance", &NavMeshAgent::replanDistance);
+}
+
+namespace {
+
+NavModuleImpl* ImplOf(const Component& c) {
+    Engine* e = c.gameObject().engine();
+    NavModule* m = e ? e->Module<NavModule>() : nullptr;
+    return m ? &m->impl() : nullptr;
+}
+
+float Dist2D(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+Vector3 AgentExtents(const NavMeshAgent& a) {
+    const float r = std::max(2.0f * std::fabs(a.radius), 0.1f);
+    return Vector3(r, std::max(std::fabs(a.height), 0.1f), r);
+}
+
+// Destinations are often points lifted above the floor or a little off its edge.
+Vector3 TargetExtents(const NavMeshAgent& a) {
+    const float h = std::max({std::fabs(a.height), 2.0f * std::fabs(a.radius), 0.5f});
+    return Vector3(h, 2.0f * h, h);
+}
+
+// How far the followed path may end up from the mesh point under the transform before the
+// agent counts as moved somewhere else (a respawn, a fall, a long jump).
+float SeatTolerance(const NavMeshAgent& a) {
+    return std::max(0.5f * std::fabs(a.radius), 0.1f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// NavMeshAgent
+
+NavMeshAgent::NavMeshAgent() : m_state(std::make_unique<NavAgentState>()) {
+    m_state->corridor.init(kMaxPath);
+}
+NavMeshAgent::~NavMeshAgent() {
+    if (m_state->registered)
+        if (NavModuleImpl* m = ImplOf(*this)) m->RemoveAgent(this);
+}
+
+void NavMeshAgent::OnEnable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->AddAgent(this);
+}
+void NavMeshAgent::OnDisable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->RemoveAgent(this);
+}
+
+bool NavMeshAgent::isOnNavMesh() const {
+    return m_state->onMesh;
+}
+bool NavMeshAgent::isOnOffMeshLink() const {
+    return m_state->onLink;
+}
+void NavMeshAgent::CompleteOffMeshLink() {
+    if (NavModuleImpl* m = ImplOf(*this); m && m_state->onLink) m->CompleteLink(*this);
+}
+OffMeshLink* NavMeshAgent::currentOffMeshLink() const {
+    NavModuleImpl* m = ImplOf(*this);
+    return m && m_state->onLink ? m->LinkById(m_state->linkId) : nullptr;
+}
+OffMeshLink* NavMeshAgent::nextOffMeshLink() const {
+    NavModuleImpl* m = ImplOf(*this);
+    if (!m) return nullptr;
+    return m->LinkById(m_state->onLink ? m_state->linkId : m_state->nextLinkId);
+}
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    NavModuleImpl* m = ImplOf(*this);
+    return m && m_state->registered && m->SetDestination(*this, target);
+}
+void NavMeshAgent::ResetPath() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->ResetPath(*this);
+}
+bool NavMeshAgent::hasPath() const {
+    return m_state->hasPath;
+}
+NavMeshPathStatus NavMeshAgent::pathStatus() const {
+    return m_state->hasPath ? m_state->status : NavMeshPathStatus::Invalid;
+}
+Vector3 NavMeshAgent::destination() const {
+    return m_state->end;
+}
+float NavMeshAgent::remainingDistance() const {
+    return m_state->hasPath ? m_state->remaining : 0.0f;
+}
+int NavMeshAgent::GetCorners(std::vector<Vector3>& out) const {
+    out.clear();
+    const auto c = corners();
+    out.insert(out.end(), c.begin(), c.end());
+    return static_cast<int>(c.size());
+}
+std::span<const Vector3> NavMeshAgent::corners() const {
+    return std::span<const Vector3>(m_state->corners, static_cast<size_t>(m_state->cornerCount));
+}
+Vector3 NavMeshAgent::nextPosition() const {
+    if (m_state->onLink) return m_state->followed;
+    return V(m_state->corridor.getPos());
+}
+bool NavMeshAgent::Warp(const Vector3& position) {
+    NavModuleImpl* m = ImplOf(*this);
+    return m && m_state->registered && m->Warp(*this, position);
+}
+long long NavMeshAgent::fullSearches() const {
+    return m_state->searches;
+}
+
+// ---------------------------------------------------------------------------------------
+// The module's side
+
+void NavModuleImpl::DropPath(NavAgentState& s) {
+    s.hasPath = false;
+    s.onLink = false;
+    s.linkId = 0;
+    s.nextLinkId = 0;
+    s.nextLinkCorner = -1;
+    s.nextLinkPoly = 0;
+    s.status = NavMeshPathStatus::Invalid;
+    s.cornerCount = 0;
+    s.remaining = 0.0f;
+    s.velocity = Vector3(0.0f);
+}
+
+void NavModuleImpl::Seat(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    DropPath(s);
+    s.onMesh = false;
+    s.followedValid = false;
+    if (!baked) return;
+    const Vector3 p = a.transform().position();
+    const Vector3 ext = AgentExtents(a);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query->findNearestPoly(F(p), F(ext), &filter, &ref, nearest);
+    s.followed = p;
+    s.followedValid = true;
+    s.revision = revision;
+    if (!ref) return;
+    s.onMesh = true;
+    s.corridor.reset(ref, nearest);
+}
+
+void NavModuleImpl::Follow(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    const Vector3 p = a.transform().position();
+    if (s.onLink) {
+        s.followed = p;
+        // Landed at the far end: the crossing is over.
+        if (Dist2D(p, s.linkEnd) <= std::max(std::fabs(a.radius), 0.1f) &&
+            std::fabs(p.y - s.linkEnd.y) <= std::fabs(a.height))
+            CompleteLink(a);
+        else
+            RefreshCorners(a);
+        return;
+    }
+    const bool moved = !s.followedValid || p != s.followed;
+    const bool meshChanged = s.revision != revision;
+    if (!moved && !meshChanged && s.onMesh) {
+        TryEnterLink(a);
+        return;
+    }
+    s.followed = p;
+    s.followedValid = true;
+
+    const Vector3 ext = AgentExtents(a);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query->findNearestPoly(F(p), F(ext), &filter, &ref, nearest);
+    if (!ref) {
+        DropPath(s);
+        s.onMesh = false;
+        s.revision = revision;
+        return;
+    }
+    const bool wasOnMesh = s.onMesh;
+    s.onMesh = true;
+    if (!s.hasPath) {
+        s.corridor.reset(ref, nearest);
+        s.revision = revision;
+        return;
+    }
+    bool replan = !wasOnMesh || meshChanged;
+    if (!replan) {
+        s.corridor.movePosition(F(p), query.get(), &filter);
+        const Vector3 at = V(s.corridor.getPos());
+        if (Dist2D(at, V(nearest)) > SeatTolerance(a) ||
+            std::fabs(at.y - nearest[1]) > std::fabs(a.height))
+            replan = true;
+        else if (!s.corridor.isValid(16, query.get(), &filter))
+            replan = true;
+    }
+    if (replan) {
+        s.corridor.reset(ref, nearest);
+        Replan(a);
+    } else {
+        RefreshCorners(a);
+    }
+    s.revision = revision;
+
+    TryEnterLink(a);
+}
+
+void NavModuleImpl::TryEnterLink(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    // Reached the start of the next link: the crossing begins.
+    if (s.onLink || !s.hasPath || s.nextLinkCorner != 1 ||
+        Dist2D(s.corners[0], s.corners[1]) > std::max(std::fabs(a.radius), 0.1f))
+        return;
+    dtPolyRef refs[2];
+    float start[3], end[3];
+    const int linkId = s.nextLinkId;
+    if (!s.corridor.moveOverOffmeshConnection(s.nextLinkPoly, refs, start, end, query.get()))
+        return;
+    s.onLink = true;
+    s.linkId = linkId;
+    s.linkEnd = V(end);
+    RefreshCorners(a);
+}
+
+void NavModuleImpl::Replan(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    ++s.searches;
+    ++fullSearches;
+    const dtPolyRef startRef = s.corridor.getFirstPoly();
+    const float* startPos = s.corridor.getPos();
+    int n = 0;
+    const dtStatus st =
+        query->findPath(startRef, s.endRef, startPos, F(s.end), &filter, pathScratch, &n, kMaxPath);
+    if (dtStatusFailed(st) || n == 0) {
+        const Vector3 keep = V(startPos);
+        DropPath(s);
+        s.corridor.reset(startRef, F(keep));
+        return;
+    }
+    Vector3 end = s.end;
+    const bool partial = (st & DT_PARTIAL_RESULT) || pathScratch[n - 1] != s.endRef;
+    if (partial) {
+        float closest[3];
+        query->closestPointOnPoly(pathScratch[n - 1], F(s.end), closest, nullptr);
+        end = V(closest);
+    }
+    s.corridor.setCorridor(F(end), pathScratch, n);
+    s.hasPath = true;
+    s.status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+    RefreshCorners(a);
+}
+
+void NavModuleImpl::RefreshCorners(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    s.cornerCount = 0;
+    s.remaining = 0.0f;
+    s.nextLinkId = 0;
+    s.nextLinkCorner = -1;
+    s.nextLinkPoly = 0;
+    if (!s.hasPath) return;
+    int n = 0;
+    const int room = NavMeshAgent::kMaxCorners - (s.onLink ? 1 : 0);
+    query->findStraightPath(s.corridor.getPos(), s.corridor.getTarget(), s.corridor.getPath(),
+                            s.corridor.getPathCount(), straight, straightFlags, straightRefs, &n,
+                            room);
+    int out = 0;
+    if (s.onLink) s.corners[out++] = s.followed;
+    for (int i = 0; i < n; ++i) {
+        s.corners[out] = V(&straight[3 * i]);
+        if (s.nextLinkCorner < 0 && (straightFlags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) {
+            s.nextLinkCorner = out;
+            const dtOffMeshConnection* con = mesh->getOffMeshConnectionByRef(straightRefs[i]);
+            s.nextLinkId = con ? static_cast<int>(con->userId) : 0;
+            s.nextLinkPoly = straightRefs[i];
+        }
+        ++out;
+    }
+    s.cornerCount = out;
+    float d = 0.0f;
+    for (int i = 1; i < out; ++i) d += glm::length(s.corners[i] - s.corners[i - 1]);
+    if (out > 0 && n == room) d += glm::length(V(s.corridor.getTarget()) - s.corners[out - 1]);
+    s.remaining = d;
+}
+
+bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
+    NavAgentState& s = *a.m_state;
+    if (!baked || !s.onMesh) return false;
+    const Vector3 ext = TargetExtents(a);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query->findNearestPoly(F(target), F(ext), &filter, &ref, nearest);
+    if (!ref) return false;
+    if (s.hasPath && glm::length(target - s.searched) <= std::max(a.replanDistance, 0.0f)) {
+        if (s.status == NavMeshPathStatus::Partial) return true;
+        s.corridor.moveTargetPosition(nearest, query.get(), &filter);
+        const Vector3 got = V(s.corridor.getTarget());
+        if (Dist2D(got, V(nearest)) <= SeatTolerance(a) &&
+            std::fabs(got.y - nearest[1]) <= std::fabs(a.height)) {
+            s.end = got;
+            RefreshCorners(a);
+            TryEnterLink(a);
+            return true;
+        }
+    }
+    s.searched = target;
+    s.end = V(nearest);
+    s.endRef = ref;
+    // On a link the plan goes on from its far end; the crossing itself is not touched.
+    const bool onLink = s.onLink;
+    const int linkId = s.linkId;
+    const Vector3 linkEnd = s.linkEnd;
+    Replan(a);
+    if (onLink) {
+        s.onLink = true;
+        s.linkId = linkId;
+        s.linkEnd = linkEnd;
+        RefreshCorners(a);
+    } else {
+        TryEnterLink(a);
+    }
+    if (s.hasPath) s.end = V(s.corridor.getTarget());
+    return s.hasPath;
+}
+
+void NavModuleImpl::ResetPath(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    const bool wasOnLink = s.onLink;
+    DropPath(s);
+    // Off a link the agent stands where its transform is; the next frame seats it.
+    if (wasOnLink) s.followedValid = false;
+}
+
+void NavModuleImpl::CompleteLink(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    s.onLink = false;
+    s.linkId = 0;
+    // The corridor starts at the link's far end; slide it to where the transform is now.
+    s.followedValid = false;
+    Follow(a);
+}
+
+bool NavModuleImpl::Warp(NavMeshAgent& a, const Vector3& p) {
+    if (!baked) return false;
+    const Vector3 ext = AgentExtents(a);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query->findNearestPoly(F(p), F(ext), &filter, &ref, nearest);
+    if (!ref) return false;
+    NavAgentState& s = *a.m_state;
+    DropPath(s);
+    a.transform().SetPosition(V(nearest));
+    s.corridor.reset(ref, nearest);
+    s.onMesh = true;
+    s.followed = a.transform().position();
+    s.followedValid = true;
+    s.revision = revision;
+    return true;
+}
+
+void NavModuleImpl::StepAgent(NavMeshAgent& a, float dt) {
+    NavAgentState& s = *a.m_state;
+    if (!s.onMesh || !s.hasPath || s.cornerCount < 2) return;
+    // A dynamic body owns its object's pose.
+    if (const Rigidbody* body = a.GetComponent<Rigidbody>(); body && !body->isKinematic) return;
+    Transform& t = a.transform();
+    const Vector3 here = s.onLink ? s.followed : V(s.corridor.getPos());
+    Vector3 to = s.corners[1] - here;
+    const float dist = glm::length(to);
+    const bool arriving = s.remaining <= std::max(a.stoppingDistance, 0.01f);
+    Vector3 desired(0.0f);
+    if (!arriving && dist > 1e-5f) {
+        // Slow down over the last stretch so the agent stops at the stopping distance.
+        const float left = std::max(s.remaining - a.stoppingDistance, 0.0f);
+        const float brake = std::sqrt(2.0f * std::max(a.acceleration, 0.0f) * left);
+        desired = to / dist * std::min({std::max(a.speed, 0.0f), brake, left / dt});
+    }
+    const Vector3 dv = desired - s.velocity;
+    const float maxDv = std::max(a.acceleration, 0.0f) * dt;
+    s.velocity += glm::length(dv) > maxDv ? dv * (maxDv / glm::length(dv)) : dv;
+    const Vector3 next = here + s.velocity * dt;
+    if (s.onLink) {
+        t.SetPosition(next);
+        s.followed = t.position();
+        if (Dist2D(next, s.linkEnd) <= std::max(std::fabs(a.radius), 0.1f))
+            CompleteLink(a);
+        else
+            RefreshCorners(a);
+    } else {
+        s.corridor.movePosition(F(next), query.get(), &filter);
+        t.SetPosition(V(s.corridor.getPos()));
+        s.followed = t.position();
+        s.followedValid = true;
+        RefreshCorners(a);
+    }
+    if (a.updateRotation && std::hypot(s.velocity.x, s.velocity.z) > 1e-3f)
+        t.SetRotation(
+            Math::Euler(Vector3(0.0f, glm::degrees(std::atan2(s.velocity.x, s.velocity.z)), 0.0f)));
+}

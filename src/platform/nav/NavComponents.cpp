@@ -1,0 +1,134 @@
+// Field tables and the small lifecycle of the navigation components: each tells the module
+// when it comes and goes.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavInternal.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/OffMeshLink.h"
+#include "platform/scene/Reflect.h"
+
+WOBBLE_ENUM(NavMeshObstacleShape,
+            {{"Box", NavMeshObstacleShape::Box}, {"Cylinder", NavMeshObstacleShape::Cylinder}});
+
+WOBBLE_COMPONENT(NavMeshSurface) {
+    t.Field("agentRadius", &NavMeshSurface::agentRadius);
+    t.Field("agentHeight", &NavMeshSurface::agentHeight);
+    t.Field("maxClimb", &NavMeshSurface::maxClimb);
+    t.Field("maxSlope", &NavMeshSurface::maxSlope);
+    t.Field("cellSize", &NavMeshSurface::cellSize);
+    t.Field("cellHeight", &NavMeshSurface::cellHeight);
+    t.Field("tileSize", &NavMeshSurface::tileSize);
+}
+
+WOBBLE_COMPONENT(NavMeshSource) {
+    t.Field("includeChildren", &NavMeshSource::includeChildren);
+}
+
+WOBBLE_COMPONENT(NavMeshObstacle) {
+    t.Field("shape", &NavMeshObstacle::shape);
+    t.Field("center", &NavMeshObstacle::center);
+    t.Field("size", &NavMeshObstacle::size);
+    t.Field("radius", &NavMeshObstacle::radius);
+    t.Field("height", &NavMeshObstacle::height);
+    t.Field("carving", &NavMeshObstacle::carving);
+}
+
+WOBBLE_COMPONENT(OffMeshLink) {
+    t.Field("startTransform", &OffMeshLink::startTransform);
+    t.Field("endTransform", &OffMeshLink::endTransform);
+    t.Field("startPoint", &OffMeshLink::startPoint);
+    t.Field("endPoint", &OffMeshLink::endPoint);
+    t.Field("biDirectional", &OffMeshLink::biDirectional);
+    t.Field("activated", &OffMeshLink::activated);
+    t.Field("radius", &OffMeshLink::radius);
+}
+
+namespace {
+
+NavModuleImpl* ImplOf(const Component& c) {
+    Engine* e = c.gameObject().engine();
+    NavModule* m = e ? e->Module<NavModule>() : nullptr;
+    return m ? &m->impl() : nullptr;
+}
+
+bool Positive(float v) {
+    return std::isfinite(v) && v > 0.0f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+std::string NavMeshSurface::Validate() const {
+    auto bad = [](const char* field, float value, const char* rule) {
+        return std::string(field) + " is " + std::to_string(value) + "; it must be " + rule;
+    };
+    if (!Positive(cellSize)) return bad("cellSize", cellSize, "> 0");
+    if (!Positive(cellHeight)) return bad("cellHeight", cellHeight, "> 0");
+    if (!Positive(agentRadius)) return bad("agentRadius", agentRadius, "> 0");
+    if (!Positive(agentHeight)) return bad("agentHeight", agentHeight, "> 0");
+    if (!std::isfinite(maxClimb) || maxClimb < 0.0f) return bad("maxClimb", maxClimb, ">= 0");
+    if (!std::isfinite(maxSlope) || maxSlope < 0.0f || maxSlope > 90.0f)
+        return bad("maxSlope", maxSlope, "0 to 90 degrees");
+    if (tileSize < 8 || tileSize > 128)
+        return "tileSize is " + std::to_string(tileSize) + "; it must be 8 to 128 cells";
+    const int border = static_cast<int>(std::ceil(agentRadius / cellSize)) + 3;
+    if (tileSize + 2 * border > 255)
+        return "tileSize " + std::to_string(tileSize) + " with a border of " +
+               std::to_string(border) + " cells (agentRadius / cellSize + 3) exceeds 255 cells";
+    return {};
+}
+
+void NavMeshSurface::OnEnable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->AddSurface(this);
+}
+void NavMeshSurface::OnDisable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->RemoveSurface(this);
+}
+
+void NavMeshObstacle::OnEnable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->AddObstacle(this);
+}
+void NavMeshObstacle::OnDisable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->RemoveObstacle(this);
+}
+
+void NavMeshObstacle::ShapeParams(float* out) const {
+    const float v[9] = {static_cast<float>(shape),
+                        center.x,
+                        center.y,
+                        center.z,
+                        size.x,
+                        size.y,
+                        size.z,
+                        radius,
+                        height};
+    std::copy(v, v + 9, out);
+}
+
+void OffMeshLink::SetActivated(bool on) {
+    activated = on;
+    if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this, activated && isActiveAndEnabled());
+}
+void OffMeshLink::OnEnable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this, activated);
+}
+void OffMeshLink::OnDisable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->LinkChanged(this, false);
+}
+void OffMeshLink::OnDestroy() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->ForgetLink(this);
+}
+
+Vector3 OffMeshLink::startPosition() const {
+    return startTransform ? startTransform->position() : transform().TransformPoint(startPoint);
+}
+Vector3 OffMeshLink::endPosition() const {
+    return endTransform ? endTransform->position() : transform().TransformPoint(endPoint);
+}

@@ -1,0 +1,182 @@
+#pragma once
+// What the navigation files share behind the public headers: the Detour objects of the mesh,
+// the state of every agent, and the bake.
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavModule.h"
+
+class NavMeshObstacle;
+class NavMeshSurface;
+class OffMeshLink;
+
+namespace nav_detail {
+
+// Polygon flags: ground, links, and links switched off for everyone.
+constexpr unsigned short kFlagWalk = 1;
+constexpr unsigned short kFlagLink = 2;
+constexpr unsigned short kFlagDisabled = 4;
+// Most polygons of one path corridor.
+constexpr int kMaxPath = 512;
+// Search nodes of the shared query, made once per bake.
+constexpr int kMaxNodes = 4096;
+
+inline const float* F(const Vector3& v) {
+    return &v.x;
+}
+inline Vector3 V(const float* f) {
+    return Vector3(f[0], f[1], f[2]);
+}
+
+}  // namespace nav_detail
+
+struct NavAgentState {
+    dtPathCorridor corridor;
+    // Seated on the mesh (a polygon found near the transform).
+    bool onMesh = false;
+    bool hasPath = false;
+    bool onLink = false;
+    NavMeshPathStatus status = NavMeshPathStatus::Invalid;
+    // The requested destination of the last full search, and where the path ends.
+    Vector3 searched{0.0f};
+    Vector3 end{0.0f};
+    dtPolyRef endRef = 0;
+    // The link being crossed: its id, its far end.
+    int linkId = 0;
+    Vector3 linkEnd{0.0f};
+    // The next link on the path (polygon and id), from the last corner pass.
+    int nextLinkId = 0;
+    int nextLinkCorner = -1;
+    dtPolyRef nextLinkPoly = 0;
+    // The transform position the agent last followed or wrote, and the mesh revision.
+    Vector3 followed{0.0f};
+    bool followedValid = false;
+    uint32_t revision = 0;
+    // Corners and the remaining distance, remade after every change of the path.
+    Vector3 corners[NavMeshAgent::kMaxCorners];
+    int cornerCount = 0;
+    float remaining = 0.0f;
+    // The own step's velocity (updatePosition).
+    Vector3 velocity{0.0f};
+    long long searches = 0;
+    bool registered = false;
+};
+
+// What the tile cache needs to rebuild a tile: the links and the flag rule.
+struct NavMeshProcess : public dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                 unsigned short* polyFlags) override;
+
+    std::vector<float> linkVerts;
+    std::vector<float> linkRadius;
+    std::vector<unsigned short> linkFlags;
+    std::vector<unsigned char> linkAreas;
+    std::vector<unsigned char> linkDirs;
+    std::vector<unsigned int> linkIds;
+    long long calls = 0;
+};
+
+// Tile layers are kept as they are: the scenes are small and the copy is the fastest codec.
+struct NavRawCompressor : public dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override;
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize,
+                        unsigned char* buffer, const int maxBufferSize, int* bufferSize) override;
+};
+
+struct DtMeshDeleter {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+    void operator()(dtTileCache* t) const { dtFreeTileCache(t); }
+};
+
+class NavModuleImpl {
+public:
+    explicit NavModuleImpl(Engine& eng);
+    ~NavModuleImpl();
+
+    // --- registration (components call these) ---------------------------------------------
+    void AddSurface(NavMeshSurface* s);
+    void RemoveSurface(NavMeshSurface* s);
+    void AddObstacle(NavMeshObstacle* o);
+    void RemoveObstacle(NavMeshObstacle* o);
+    void AddAgent(NavMeshAgent* a);
+    void RemoveAgent(NavMeshAgent* a);
+    void LinkChanged(OffMeshLink* l, bool usable);
+    void ForgetLink(OffMeshLink* l);
+
+    // --- the frame --------------------------------------------------------------------
+    void ReadInput();
+    void Animate(float dt);
+    void Drop();
+
+    // --- the bake (NavBake.cpp) -------------------------------------------------------
+    bool Bake(const NavMeshSurface& surface, std::string& error);
+
+    // --- agents (NavAgent.cpp) --------------------------------------------------------
+    void Seat(NavMeshAgent& a);
+    void Follow(NavMeshAgent& a);
+    void TryEnterLink(NavMeshAgent& a);
+    void StepAgent(NavMeshAgent& a, float dt);
+    bool SetDestination(NavMeshAgent& a, const Vector3& target);
+    void ResetPath(NavMeshAgent& a);
+    void CompleteLink(NavMeshAgent& a);
+    bool Warp(NavMeshAgent& a, const Vector3& p);
+    void Replan(NavMeshAgent& a);
+    void RefreshCorners(NavMeshAgent& a);
+    void DropPath(NavAgentState& s);
+    OffMeshLink* LinkById(int id) const;
+
+    // --- obstacles and links ---------------------------------------------------------
+    void ApplyObstacle(NavMeshObstacle& o);
+    void ApplyLink(int id, bool usable);
+    void UpdateTiles();
+
+    void DebugLines(std::vector<Vector3>& segments) const;
+
+    Engine& engine;
+    std::vector<NavMeshSurface*> surfaces;
+    std::vector<NavMeshObstacle*> obstacles;
+    std::vector<NavMeshAgent*> agents;
+    // By link id - 1; a destroyed link leaves a null.
+    std::vector<OffMeshLink*> links;
+    // Cuts whose removal found the tile cache's request queue full; retried every frame.
+    std::vector<uint32_t> pendingRemovals;
+
+    std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, DtMeshDeleter> query;
+    std::unique_ptr<dtTileCache, DtMeshDeleter> cache;
+    dtTileCacheAlloc talloc;
+    NavRawCompressor compressor;
+    NavMeshProcess process;
+    dtQueryFilter filter;
+    // The surface's agent radius, for widening obstacles.
+    float agentRadius = 0.5f;
+
+    bool baked = false;
+    // A bake was tried for this scene (successful or not): no retry every frame.
+    bool bakeTried = false;
+    double lastBakeSeconds = 0.0;
+    std::string lastBakeError;
+    long long bakeCalls = 0;
+    long long fullSearches = 0;
+    uint32_t revision = 1;
+
+    // Scratch of the shared query (single-threaded, made once).
+    dtPolyRef pathScratch[nav_detail::kMaxPath];
+    float straight[NavMeshAgent::kMaxCorners * 3];
+    unsigned char straightFlags[NavMeshAgent::kMaxCorners];
+    dtPolyRef straightRefs[NavMeshAgent::kMaxCorners];
+};

@@ -1,0 +1,439 @@
+#include "platform/nav/NavModule.h"
+
+#include <DetourAlloc.h>
+#include <RecastAlloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavInternal.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/OffMeshLink.h"
+
+using namespace nav_detail;
+
+namespace {
+
+uint64_t g_libraryAllocations = 0;
+
+void* CountedAlloc(size_t size) {
+    ++g_libraryAllocations;
+    return std::malloc(size);
+}
+void* DetourAlloc(size_t size, dtAllocHint) {
+    return CountedAlloc(size);
+}
+void* RecastAlloc(size_t size, rcAllocHint) {
+    return CountedAlloc(size);
+}
+void LibraryFree(void* p) {
+    std::free(p);
+}
+
+void InstallAllocators() {
+    static const bool installed = [] {
+        dtAllocSetCustom(&DetourAlloc, &LibraryFree);
+        rcAllocSetCustom(&RecastAlloc, &LibraryFree);
+        return true;
+    }();
+    (void)installed;
+}
+
+template <class T>
+void Erase(std::vector<T*>& v, T* p) {
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Tile cache helpers
+
+void NavMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                             unsigned short* polyFlags) {
+    ++calls;
+    for (int i = 0; i < params->polyCount; ++i) {
+        if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = 0;
+        polyFlags[i] = kFlagWalk;
+    }
+    params->offMeshConCount = static_cast<int>(linkIds.size());
+    if (linkIds.empty()) return;
+    params->offMeshConVerts = linkVerts.data();
+    params->offMeshConRad = linkRadius.data();
+    params->offMeshConFlags = linkFlags.data();
+    params->offMeshConAreas = linkAreas.data();
+    params->offMeshConDir = linkDirs.data();
+    params->offMeshConUserID = linkIds.data();
+}
+
+dtStatus NavRawCompressor::compress(const unsigned char* buffer, const int bufferSize,
+                                    unsigned char* compressed, const int maxCompressedSize,
+                                    int* compressedSize) {
+    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+    *compressedSize = bufferSize;
+    return DT_SUCCESS;
+}
+
+dtStatus NavRawCompressor::decompress(const unsigned char* compressed, const int compressedSize,
+                                      unsigned char* buffer, const int maxBufferSize,
+                                      int* bufferSize) {
+    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+    *bufferSize = compressedSize;
+    return DT_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------------------
+// NavModuleImpl: registration and the frame
+
+NavModuleImpl::NavModuleImpl(Engine& eng) : engine(eng) {
+    InstallAllocators();
+    filter.setIncludeFlags(kFlagWalk | kFlagLink);
+    filter.setExcludeFlags(kFlagDisabled);
+    agents.reserve(64);
+    obstacles.reserve(64);
+    links.reserve(32);
+    pendingRemovals.reserve(64);
+}
+
+NavModuleImpl::~NavModuleImpl() {
+    // Components outliving the module forget it.
+    for (NavMeshAgent* a : agents) a->m_state->registered = false;
+    Drop();
+}
+
+void NavModuleImpl::AddSurface(NavMeshSurface* s) {
+    if (std::find(surfaces.begin(), surfaces.end(), s) == surfaces.end()) surfaces.push_back(s);
+}
+void NavModuleImpl::RemoveSurface(NavMeshSurface* s) {
+    Erase(surfaces, s);
+}
+
+void NavModuleImpl::AddObstacle(NavMeshObstacle* o) {
+    if (std::find(obstacles.begin(), obstacles.end(), o) == obstacles.end()) obstacles.push_back(o);
+    o->m_pending = true;
+}
+
+void NavModuleImpl::RemoveObstacle(NavMeshObstacle* o) {
+    Erase(obstacles, o);
+    o->m_pending = false;
+    if (o->m_ref && cache && dtStatusFailed(cache->removeObstacle(o->m_ref)))
+        pendingRemovals.push_back(o->m_ref);
+    o->m_ref = 0;
+}
+
+void NavModuleImpl::AddAgent(NavMeshAgent* a) {
+    if (!a->m_state->registered) agents.push_back(a);
+    a->m_state->registered = true;
+    Seat(*a);
+}
+
+void NavModuleImpl::RemoveAgent(NavMeshAgent* a) {
+    Erase(agents, a);
+    a->m_state->registered = false;
+    DropPath(*a->m_state);
+    a->m_state->onMesh = false;
+}
+
+void NavModuleImpl::LinkChanged(OffMeshLink* l, bool usable) {
+    if (baked && l->m_id > 0 && usable != l->m_applied) {
+        l->m_applied = usable;
+        ApplyLink(l->m_id, usable);
+    }
+}
+
+void NavModuleImpl::ForgetLink(OffMeshLink* l) {
+    if (l->m_id <= 0 || l->m_id > static_cast<int>(links.size())) return;
+    if (baked) ApplyLink(l->m_id, false);
+    links[static_cast<size_t>(l->m_id - 1)] = nullptr;
+    l->m_id = 0;
+}
+
+void NavModuleImpl::Drop() {
+    for (NavMeshObstacle* o : obstacles) {
+        o->m_ref = 0;
+        o->m_pending = true;
+    }
+    for (OffMeshLink* l : links)
+        if (l) l->m_id = 0;
+    links.clear();
+    for (NavMeshAgent* a : agents) {
+        DropPath(*a->m_state);
+        a->m_state->onMesh = false;
+    }
+    pendingRemovals.clear();
+    query.reset();
+    cache.reset();
+    mesh.reset();
+    baked = false;
+    ++revision;
+}
+
+void NavModuleImpl::ReadInput() {
+    if (!baked && !bakeTried && !surfaces.empty()) {
+        bakeTried = true;
+        NavMeshSurface& surface = *surfaces.front();
+        if (surfaces.size() > 1)
+            Log::Print("NavMeshSurface on '" + surfaces[1]->gameObject().Path() +
+                       "' ignored: the scene already has one on '" + surface.gameObject().Path() +
+                       "'");
+        std::string error = surface.Validate();
+        const auto start = std::chrono::steady_clock::now();
+        if (error.empty()) Bake(surface, error);
+        lastBakeSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        lastBakeError = error.empty()
+                            ? std::string()
+                            : "NavMeshSurface on '" + surface.gameObject().Path() + "': " + error;
+        if (!error.empty()) Log::Print(lastBakeError + "; the scene has no navigation mesh");
+        if (baked)
+            for (NavMeshAgent* a : agents) Seat(*a);
+    }
+    if (!baked) return;
+
+    // Removals first: they free room for the cuts that replace them.
+    size_t kept = 0;
+    for (uint32_t ref : pendingRemovals)
+        if (dtStatusFailed(cache->removeObstacle(ref))) pendingRemovals[kept++] = ref;
+    pendingRemovals.resize(kept);
+    for (OffMeshLink* l : links)
+        if (l) LinkChanged(l, l->activated && l->isActiveAndEnabled());
+    for (NavMeshObstacle* o : obstacles) {
+        // Moved, reshaped or switched to not carving: the old cut goes.
+        float params[9];
+        o->ShapeParams(params);
+        if (o->m_ref && (!o->carving || o->transform().version() != o->m_poseVersion ||
+                         !std::equal(params, params + 9, o->m_shapeParams))) {
+            if (dtStatusFailed(cache->removeObstacle(o->m_ref)))
+                pendingRemovals.push_back(o->m_ref);
+            o->m_ref = 0;
+            o->m_pending = true;
+        }
+        if (o->m_pending) ApplyObstacle(*o);
+    }
+    UpdateTiles();
+
+    // Index loop: an agent's hook cannot run from here, but keep it safe against growth.
+    for (size_t i = 0; i < agents.size(); ++i) {
+        NavMeshAgent* a = agents[i];
+        if (a->isActiveAndEnabled()) Follow(*a);
+    }
+}
+
+void NavModuleImpl::Animate(float dt) {
+    if (!baked || dt <= 0.0f) return;
+    for (size_t i = 0; i < agents.size(); ++i) {
+        NavMeshAgent* a = agents[i];
+        if (a->isActiveAndEnabled() && a->updatePosition) StepAgent(*a, dt);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Obstacles and links
+
+void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
+    o.m_pending = true;
+    if (!cache || !o.carving) return;
+    const Transform& t = o.transform();
+    const Vector3 s = glm::abs(t.lossyScale());
+    const Vector3 c = t.TransformPoint(o.center);
+    dtObstacleRef ref = 0;
+    dtStatus status;
+    if (o.shape == NavMeshObstacleShape::Cylinder) {
+        const float r = std::fabs(o.radius) * std::max(s.x, s.z) + agentRadius;
+        const float h = std::fabs(o.height) * s.y;
+        const Vector3 base(c.x, c.y - 0.5f * h, c.z);
+        status = cache->addObstacle(F(base), r, h, &ref);
+    } else {
+        const Vector3 half = glm::abs(o.size * s) * 0.5f;
+        // The box stays upright; its footprint turns with the object's yaw. The tile cache's
+        // own turned boxes touch no tile in the library version we ship with, so a turned box
+        // cuts the world-aligned bounds of its footprint: exact when square to the world
+        // axes (most doors), larger otherwise, never smaller.
+        const glm::mat3 r = glm::mat3_cast(t.rotation());
+        const Vector3 ax = r[0] * half.x, az = r[2] * half.z;
+        const Vector3 reach(std::fabs(ax.x) + std::fabs(az.x) + agentRadius, half.y,
+                            std::fabs(ax.z) + std::fabs(az.z) + agentRadius);
+        const Vector3 lo = c - reach, hi = c + reach;
+        status = cache->addBoxObstacle(F(lo), F(hi), &ref);
+    }
+    if (dtStatusFailed(status)) {
+        // A full request queue clears at the next update; running out of obstacles does not.
+        if (!(status & DT_BUFFER_TOO_SMALL))
+            Log::Print("NavMeshObstacle on '" + o.gameObject().Path() +
+                       "': the tile cache has no room for another obstacle");
+        return;
+    }
+    o.m_ref = ref;
+    o.m_pending = false;
+    o.m_poseVersion = t.version();
+    o.ShapeParams(o.m_shapeParams);
+}
+
+void NavModuleImpl::ApplyLink(int id, bool usable) {
+    const int index = id - 1;
+    if (index < 0 || index >= static_cast<int>(process.linkIds.size())) return;
+    const unsigned short flags = kFlagLink | (usable ? 0 : kFlagDisabled);
+    // Tiles rebuilt later take the flags from here.
+    process.linkFlags[static_cast<size_t>(index)] = flags;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh.get())->getTile(i);
+        if (!tile->header) continue;
+        const dtPolyRef base = mesh->getPolyRefBase(tile);
+        for (int k = 0; k < tile->header->offMeshConCount; ++k) {
+            const dtOffMeshConnection& con = tile->offMeshCons[k];
+            if (con.userId == static_cast<unsigned int>(id))
+                mesh->setPolyFlags(base | static_cast<dtPolyRef>(con.poly), flags);
+        }
+    }
+    ++revision;
+}
+
+void NavModuleImpl::UpdateTiles() {
+    if (!cache) return;
+    const long long before = process.calls;
+    bool upToDate = false;
+    // The cache builds one tile per update; finish the whole change within the frame so that
+    // every agent sees the same mesh.
+    for (int i = 0; i < 4096 && !upToDate; ++i)
+        if (dtStatusFailed(cache->update(0.0f, mesh.get(), &upToDate))) break;
+    if (process.calls != before) ++revision;
+}
+
+OffMeshLink* NavModuleImpl::LinkById(int id) const {
+    if (id <= 0 || id > static_cast<int>(links.size())) return nullptr;
+    return links[static_cast<size_t>(id - 1)];
+}
+
+// ---------------------------------------------------------------------------------------
+// Debug lines
+
+void NavModuleImpl::DebugLines(std::vector<Vector3>& out) const {
+    out.clear();
+    if (mesh) {
+        const dtNavMesh& m = *mesh;
+        for (int i = 0; i < m.getMaxTiles(); ++i) {
+            const dtMeshTile* tile = m.getTile(i);
+            if (!tile->header) continue;
+            for (int p = 0; p < tile->header->polyCount; ++p) {
+                const dtPoly& poly = tile->polys[p];
+                if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+                for (int k = 0; k < poly.vertCount; ++k) {
+                    const int k2 = (k + 1) % poly.vertCount;
+                    out.push_back(V(&tile->verts[poly.verts[k] * 3]));
+                    out.push_back(V(&tile->verts[poly.verts[k2] * 3]));
+                }
+            }
+            for (int k = 0; k < tile->header->offMeshConCount; ++k) {
+                const dtOffMeshConnection& con = tile->offMeshCons[k];
+                const Vector3 a = V(&con.pos[0]), b = V(&con.pos[3]);
+                const Vector3 mid = 0.5f * (a + b) + Vector3(0.0f, 0.5f * glm::length(b - a), 0.0f);
+                out.push_back(a);
+                out.push_back(mid);
+                out.push_back(mid);
+                out.push_back(b);
+            }
+        }
+    }
+    for (const NavMeshAgent* a : agents) {
+        if (!a->isActiveAndEnabled()) continue;
+        const auto c = a->corners();
+        for (size_t k = 1; k < c.size(); ++k) {
+            out.push_back(c[k - 1]);
+            out.push_back(c[k]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// NavModule
+
+NavModule::NavModule(Engine& engine) : m_impl(std::make_unique<NavModuleImpl>(engine)) {}
+NavModule::~NavModule() = default;
+
+NavModule* NavModule::Current() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->Module<NavModule>() : nullptr;
+}
+
+void NavModule::ReadInput() {
+    m_impl->ReadInput();
+}
+void NavModule::Animate(float dt) {
+    m_impl->Animate(dt);
+}
+void NavModule::SceneUnloading() {
+    m_impl->Drop();
+    m_impl->bakeTried = false;
+}
+
+bool NavModule::baked() const {
+    return m_impl->baked;
+}
+double NavModule::lastBakeSeconds() const {
+    return m_impl->lastBakeSeconds;
+}
+const std::string& NavModule::lastBakeError() const {
+    return m_impl->lastBakeError;
+}
+int NavModule::tileCount() const {
+    if (!m_impl->mesh) return 0;
+    const dtNavMesh& m = *m_impl->mesh;
+    int n = 0;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (m.getTile(i)->header) ++n;
+    return n;
+}
+long long NavModule::tilesRebuilt() const {
+    return m_impl->process.calls - m_impl->bakeCalls;
+}
+long long NavModule::fullSearches() const {
+    return m_impl->fullSearches;
+}
+uint32_t NavModule::revision() const {
+    return m_impl->revision;
+}
+void NavModule::DebugLines(std::vector<Vector3>& segments) const {
+    m_impl->DebugLines(segments);
+}
+uint64_t NavModule::LibraryAllocationCount() {
+    return g_libraryAllocations;
+}
+
+void AddNavModules(Engine& engine) {
+    if (!engine.Module<NavModule>()) engine.AddModule(std::make_unique<NavModule>(engine));
+}
+
+void NavDebugLines(std::vector<Vector3>& segments) {
+    segments.clear();
+    if (NavModule* m = NavModule::Current()) m->DebugLines(segments);
+}
+
+bool OffMeshLink::connected() const {
+    NavModule* module =
+        gameObject().engine() ? gameObject().engine()->Module<NavModule>() : nullptr;
+    if (!module || m_id <= 0 || !module->impl().mesh) return false;
+    const dtNavMesh& m = *module->impl().mesh;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m.getTile(i);
+        if (!tile->header) continue;
+        for (int k = 0; k < tile->header->offMeshConCount; ++k) {
+            const dtOffMeshConnection& con = tile->offMeshCons[k];
+            if (con.userId != static_cast<unsigned int>(m_id)) continue;
+            int n = 0;
+            for (unsigned int l = tile->polys[con.poly].firstLink; l != DT_NULL_LINK;
+                 l = tile->links[l].next)
+                ++n;
+            return n >= 2;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The navigation service of one engine: bakes the scene's navigation mesh (a tiled mesh in
+// a tile cache) at the first frame after a load, applies carving obstacles and link
+// switches tile by tile, and keeps every agent on its path.
+//
+// Per frame, in ReadInput (before Start and before any game code of the frame):
+//   1. bake, if the scene has a NavMeshSurface and no mesh yet (timed: lastBakeSeconds);
+//   2. link activations and obstacle changes reach the mesh; the tiles they touch are
+//      rebuilt until the tile cache is up to date;
+//   3. every enabled agent follows its transform and plans again where it must.
+// After Update (Animate), agents with updatePosition step themselves.
+//
+// A bad surface setting is reported once in the log and in lastBakeError(); the scene then
+// has no mesh and every agent is off the mesh.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+class NavModuleImpl;
+
+class NavModule : public EngineModule {
+public:
+    explicit NavModule(Engine& engine);
+    ~NavModule() override;
+    NavModule(const NavModule&) = delete;
+    NavModule& operator=(const NavModule&) = delete;
+
+    // The current engine's module, or null.
+    static NavModule* Current();
+
+    void ReadInput() override;
+    void Animate(float dt) override;
+    void SceneUnloading() override;
+
+    bool baked() const;
+    // Wall-clock seconds the last bake took (0 before any bake).
+    double lastBakeSeconds() const;
+    // Why the last bake did not happen, "" when it went well.
+    const std::string& lastBakeError() const;
+    // Navigation tiles in the mesh now.
+    int tileCount() const;
+    // Tiles built by the tile cache since the bake (obstacle changes; the bake's own not
+    // counted).
+    long long tilesRebuilt() const;
+    // Full path searches of every agent since the engine started.
+    long long fullSearches() const;
+    // Grows every time the mesh changes under the agents (a tile rebuilt, a link switched).
+    uint32_t revision() const;
+
+    // The mesh's polygon edges, the links and every enabled agent's path, as pairs of world
+    // points (segment i runs from segments[2i] to segments[2i+1]). Clears `segments`.
+    void DebugLines(std::vector<Vector3>& segments) const;
+
+    // Heap allocations made by Recast and Detour in this process (they do not pass through
+    // operator new).
+    static uint64_t LibraryAllocationCount();
+
+    NavModuleImpl& impl() const { return *m_impl; }
+
+private:
+    std::unique_ptr<NavModuleImpl> m_impl;
+};
+
+// Adds the navigation module to an engine (after physics, so it sees the frame's poses).
+void AddNavModules(Engine& engine);
+
+// The current engine's navigation debug lines (none when it has no navigation module).
+void NavDebugLines(std::vector<Vector3>& segments);
