@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavModule.h"
 #include "platform/store/DataDir.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +109,11 @@ RunResult RunHeadless(const RunOptions& options, bool echoLog) {
     r.fixedSteps = clock.fixedSteps;
     r.simSeconds = clock.unscaledTime;
     r.stateHash = StateHash(*engine);
+    if (const NavModule* nav = engine->Module<NavModule>()) {
+        r.navBaked = nav->baked();
+        r.navTiles = nav->tileCount();
+        r.navBakeWallSeconds = nav->lastBakeSeconds();
+    }
     r.sceneLoads = engine->sceneLoads();
     for (const auto& root : engine->roots()) r.objects += CountObjects(*root);
     r.log = Log::History();

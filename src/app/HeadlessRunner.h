@@ -42,6 +42,12 @@ struct RunResult {
     int sceneLoads = 0;
     // Live objects at the end, children included.
     long long objects = 0;
+
+    // The scene's navigation mesh: whether it baked, its tiles, and the bake's wall time
+    // (a measurement like wallSeconds, so it may change from run to run).
+    bool navBaked = false;
+    int navTiles = 0;
+    double navBakeWallSeconds = 0.0;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
 };

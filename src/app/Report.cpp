@@ -37,6 +37,8 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
     j["state_hash"] = HashText(r.stateHash);
     j["scene_loads"] = r.sceneLoads;
     j["objects"] = r.objects;
+    j["navigation"] = {
+        {"baked", r.navBaked}, {"tiles", r.navTiles}, {"bake_wall_seconds", r.navBakeWallSeconds}};
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
     j["log"] = r.log;

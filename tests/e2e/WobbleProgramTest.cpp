@@ -72,8 +72,10 @@ TEST(WobbleProgram, SameCommandGivesTheSameReport) {
     ASSERT_EQ(second.exitCode, 0) << second.err;
     json a = ReadReport(dir / "first.json");
     json b = ReadReport(dir / "second.json");
-    a.erase("wall_seconds");
-    b.erase("wall_seconds");
+    for (json* r : {&a, &b}) {
+        r->erase("wall_seconds");
+        (*r)["navigation"].erase("bake_wall_seconds");
+    }
     EXPECT_EQ(a, b) << json::diff(a, b).dump(2);
 }
 
