@@ -6,6 +6,7 @@
 #include "platform/core/HeapCounter.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderModule.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/store/DataDir.h"
 
@@ -23,6 +24,15 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
 
     engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));
     engine->AddModule(std::make_unique<PhysicsWorld>(*engine));
+    if (!options.headless) {
+        RenderOptions render;
+        render.width = options.windowWidth;
+        render.height = options.windowHeight;
+        render.vsync = options.vsync;
+        render.hidden = options.hiddenWindow;
+        // Without a window the engine runs on as headless; LastWindowError() says why.
+        AddRenderModules(*engine, render, nullptr);
+    }
     return engine;
 }
 
