@@ -101,8 +101,8 @@ MeshData Lathe(const std::vector<ProfilePoint>& profile, int slices, bool flat) 
             for (int s = 0; s < slices; ++s) {
                 const Vector3 p0 = at(profile[i], s), p1 = at(profile[i], s + 1);
                 const Vector3 p2 = at(profile[i + 1], s + 1), p3 = at(profile[i + 1], s);
-                Vector3 n = glm::cross(p1 - p0, p3 - p0);
-                if (glm::length(n) < 1e-9f) n = glm::cross(p2 - p1, p0 - p1);
+                // The diagonals span the face even when two corners meet (a cap's centre).
+                Vector3 n = glm::cross(p2 - p0, p3 - p1);
                 if (glm::length(n) < 1e-9f) continue;
                 n = glm::normalize(n);
                 const Vector3 mid = (p0 + p1 + p2 + p3) * 0.25f;

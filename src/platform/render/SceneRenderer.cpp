@@ -329,6 +329,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::Upload(uint64_t key, const MeshData
                  data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.radius = std::max(glm::length(data.boundsMin), glm::length(data.boundsMax));
     return &m_meshes.emplace(key, m).first->second;
 }
 
@@ -382,15 +383,17 @@ void SceneRenderer::DrawShadowMap(const Light& light, glm::mat4& lightViewProj,
     // Fit the light's box around everything that casts or receives.
     Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const DrawItem& it : m_items) {
+        // A floor that casts nothing would only stretch the map over empty ground.
+        if (!it.castShadows) continue;
         const Vector3 p = Vector3(it.model[3]);
-        // The basis columns' lengths bound how far the mesh reaches from its origin.
-        const float reach = (glm::length(Vector3(it.model[0])) + glm::length(Vector3(it.model[1])) +
-                             glm::length(Vector3(it.model[2]))) *
-                            0.5f;
+        const float scale =
+            std::max({glm::length(Vector3(it.model[0])), glm::length(Vector3(it.model[1])),
+                      glm::length(Vector3(it.model[2]))});
+        const float reach = it.mesh->radius * scale;
         lo = glm::min(lo, p - Vector3(reach));
         hi = glm::max(hi, p + Vector3(reach));
     }
-    if (m_items.empty()) lo = hi = Vector3(0.0f);
+    if (lo.x > hi.x) lo = hi = Vector3(0.0f);
     const Vector3 centre = (lo + hi) * 0.5f;
     const float radius = std::clamp(glm::length(hi - lo) * 0.5f, 1.0f, kMaxShadowRadius);
     const Vector3 dir = light.direction();

@@ -35,6 +35,8 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        // Farthest reach of the mesh from its origin, mesh units.
+        float radius = 0.0f;
     };
     struct DrawItem {
         glm::mat4 model;
