@@ -135,7 +135,9 @@ std::vector<ProfilePoint> RoundProfile(float radius, float halfGap) {
     const int half = kRoundStacks / 2;
     for (int i = 0; i <= kRoundStacks; ++i) {
         const float phi = Math::kPi * static_cast<float>(i) / kRoundStacks;
-        const float nr = std::sin(phi), ny = std::cos(phi);
+        // The poles sit exactly on the axis (sin(pi) in floats is not quite 0).
+        const float nr = i == 0 || i == kRoundStacks ? 0.0f : std::sin(phi);
+        const float ny = std::cos(phi);
         const float offset = i < half ? halfGap : i > half ? -halfGap : 0.0f;
         if (i == half && halfGap > 0.0f) {
             p.push_back({radius, halfGap, 1.0f, 0.0f});
