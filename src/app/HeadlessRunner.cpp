@@ -67,7 +67,8 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
     po.windowHeight = options.height;
     // Timed and pictured runs should not wait for the display's refresh.
     po.vsync = options.frames == 0;
-    po.hiddenWindow = !options.screenshotPath.empty();
+    // Shown even for a screenshot: a hidden window's pixels are not promised to be drawn.
+    po.hiddenWindow = false;
     std::unique_ptr<Engine> engine = CreateEngine(po);
     RenderModule* window = windowed ? engine->Module<RenderModule>() : nullptr;
     if (windowed && !window) {
