@@ -149,6 +149,8 @@ RenderModule::~RenderModule() {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last one out lets SDL free what it holds for the whole process (its D-Bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool RenderModule::es() const {
