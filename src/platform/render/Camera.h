@@ -40,6 +40,8 @@ public:
     // The ray from the camera through a screen point (pixels, origin bottom-left); it starts
     // on the near plane.
     Ray ScreenPointToRay(const Vector2& screen) const;
+    // The same for a point as WorldToScreenPoint gives it (its distance is ignored).
+    Ray ScreenPointToRay(const Vector3& screen) const { return ScreenPointToRay(Vector2(screen)); }
 
     // The camera that renders: the enabled one with the highest depth (the earliest enabled
     // wins a tie), or null when none is enabled.

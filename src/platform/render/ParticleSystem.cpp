@@ -1,5 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -28,7 +29,24 @@ WOBBLE_COMPONENT(ParticleSystem) {
 
 namespace {
 constexpr int kMaxCapacity = 100000;
+
+std::vector<ParticleSystem*>& Enabled() {
+    static std::vector<ParticleSystem*> systems;
+    return systems;
+}
 }  // namespace
+
+void ParticleSystem::OnEnable() {
+    Enabled().push_back(this);
+}
+
+void ParticleSystem::OnDisable() {
+    std::erase(Enabled(), this);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() {
+    return Enabled();
+}
 
 void ParticleSystem::Awake() {
     m_particles.resize(static_cast<size_t>(Math::Clamp(maxParticles, 1, kMaxCapacity)));

@@ -54,6 +54,8 @@ public:
     bool playOnAwake = true;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     void Play();
@@ -73,6 +75,10 @@ public:
     float SizeAt(const Particle& p) const;
     // Advances by `dt` seconds (what Update does with the frame's time).
     void Simulate(float dt);
+
+    // Enabled systems of the running engine, in the order they were enabled (the renderer
+    // draws these).
+    static const std::vector<ParticleSystem*>& enabledSystems();
 
 private:
     void Emit(int count);

@@ -263,6 +263,8 @@ void RenderModule::Render() {
     const long long frames = m_stats.framesRendered;
     m_stats = RenderStats{};
     m_stats.framesRendered = frames + 1;
+    // Nobody sees a minimised window: no drawing (unless a picture was asked for).
+    if (m_minimized && !m_captureWanted) return;
     UpdateSize();
     m_impl->scene.Draw(m_width, m_height, *this, m_stats);
     if (auto* source = m_engine.Module<OverlaySource>())

@@ -292,7 +292,6 @@ bool SceneRenderer::Init(bool es, std::string& error) {
 
     m_items.reserve(1024);
     m_particleVerts.reserve(4 * kMaxParticleQuads);
-    m_particleSystems.reserve(64);
     return true;
 }
 
@@ -373,9 +372,6 @@ void SceneRenderer::Collect() {
             }
         }
     }
-    m_particleSystems.clear();
-    // Particle systems are few; the scene search stays off the per-mesh path.
-    if (Engine* e = Engine::CurrentOrNull()) e->FindObjectsOfType(m_particleSystems);
 }
 
 void SceneRenderer::DrawShadowMap(const Light& light, glm::mat4& lightViewProj,
@@ -526,8 +522,7 @@ void SceneRenderer::DrawParticles(const Camera& camera, const glm::mat4& viewPro
     m_particleVerts.clear();
     const Vector3 right = camera.transform().right();
     const Vector3 up = camera.transform().up();
-    for (const ParticleSystem* ps : m_particleSystems) {
-        if (!ps->isActiveAndEnabled()) continue;
+    for (const ParticleSystem* ps : ParticleSystem::enabledSystems()) {
         for (const Particle& p : ps->particles()) {
             if (m_particleVerts.size() + 4 > m_particleVerts.capacity()) break;
             const float half = ps->SizeAt(p) * 0.5f;

@@ -65,7 +65,6 @@ private:
     std::unordered_map<uint64_t, GpuMesh> m_meshes;
     std::vector<DrawItem> m_items;
     std::vector<ParticleVertex> m_particleVerts;
-    std::vector<ParticleSystem*> m_particleSystems;
 
     // Uniform locations, looked up once.
     struct {
