@@ -43,20 +43,23 @@ std::string& LastWindowErrorText() {
     return text;
 }
 
-// Tries a desktop core context first, then OpenGL ES 3.0 (phones, some embedded drivers).
-SDL_GLContext MakeContext(SDL_Window* window, bool& es) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+SDL_GLContext TryContext(SDL_Window* window, bool es) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    if (SDL_GLContext c = SDL_GL_CreateContext(window)) {
-        es = false;
-        return c;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    es = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     return SDL_GL_CreateContext(window);
+}
+
+// Desktop core OpenGL first, then OpenGL ES 3.0 (phones, some embedded drivers), or the
+// other way round when asked.
+SDL_GLContext MakeContext(SDL_Window* window, bool preferEs, bool& es) {
+    for (bool tryEs : {preferEs, !preferEs})
+        if (SDL_GLContext c = TryContext(window, tryEs)) {
+            es = tryEs;
+            return c;
+        }
+    return nullptr;
 }
 
 GLuint Upload(int w, int h, const unsigned char* rgba, bool mipmaps) {
@@ -109,7 +112,7 @@ std::unique_ptr<RenderModule> RenderModule::Create(Engine& engine, const RenderO
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    impl->context = MakeContext(impl->window, impl->es);
+    impl->context = MakeContext(impl->window, options.preferEs, impl->es);
     if (!impl->context) {
         error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
         SDL_DestroyWindow(impl->window);

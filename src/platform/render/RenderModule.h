@@ -25,6 +25,9 @@ struct RenderOptions {
     bool fullscreen = false;
     // Screenshots and benchmarks draw into a window nobody needs to see.
     bool hidden = false;
+    // Ask for OpenGL ES 3.0 before desktop OpenGL (what phones have; tests use it to check
+    // that the shaders compile as GLSL ES).
+    bool preferEs = false;
     std::string title = "Wobble";
 };
 

@@ -151,3 +151,28 @@ TEST_F(WindowTest, OverlayIsDrawnOverTheSceneWhereItWasPut) {
 }  // namespace
 
 WOBBLE_COMPONENT(PauseProbe) {}
+
+namespace {
+
+TEST(WindowEs, ShowcaseDrawsThroughAnOpenGlEsContext) {
+    PlatformOptions o;
+    o.dataDir = std::filesystem::temp_directory_path() / "wobble-window-test";
+    auto engine = CreateEngine(o);
+    RenderOptions ro;
+    ro.width = 160;
+    ro.height = 100;
+    ro.vsync = false;
+    ro.preferEs = true;
+    std::string error;
+    RenderModule* window = AddRenderModules(*engine, ro, &error);
+    if (!window) GTEST_SKIP() << "no display: " << error;
+    if (!window->es()) GTEST_SKIP() << "this driver has no OpenGL ES 3.0";
+    ASSERT_TRUE(engine->LoadSceneNow(1, &error)) << error;
+    engine->Frame(1.0f / 60.0f);
+    // Every program compiled as GLSL ES, or Create would have failed; and they draw.
+    EXPECT_GT(window->stats().meshesDrawn, 10);
+    EXPECT_GT(window->stats().shadowCasters, 10);
+    EXPECT_GT(window->stats().particlesDrawn, 0);
+}
+
+}  // namespace
