@@ -7,6 +7,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/HeapCounter.h"
+#include "platform/scene/Template.h"
+#include "support/SceneHarness.h"
 
 namespace {
 
@@ -142,6 +144,31 @@ TEST(ParticleSystem, ParticlesLeaveWithinTheConeAndFadeOverLife) {
     EXPECT_NEAR(c.x, 0.5f, 0.01f);
     EXPECT_NEAR(c.w, 0.5f, 0.01f);
     EXPECT_LT(p.velocity.y, 3.0f - 9.81f * 0.5f + 0.1f) << "gravity pulls down";
+}
+
+TEST(ParticleSystem, EachInstanceOfATemplatePuffsWhereItIsPlaced) {
+    SceneHarness h;
+    std::string error;
+    const Template* puff =
+        h.files().GetTemplate(SceneHarness::FixturePath("render/Puff.json").string(), error);
+    ASSERT_NE(puff, nullptr) << error;
+    std::vector<ParticleSystem*> puffs;
+    for (float x : {-4.0f, 0.0f, 4.0f}) {
+        GameObject* go = Instantiate(*puff, {x, 1, 0}, Math::Identity());
+        ASSERT_NE(go, nullptr);
+        puffs.push_back(go->GetComponent<ParticleSystem>());
+    }
+    for (size_t i = 0; i < puffs.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(puffs[i]->particleCount(), 12);
+        const float x = -4.0f + 4.0f * static_cast<float>(i);
+        for (const Particle& p : puffs[i]->particles()) EXPECT_EQ(p.position, Vector3(x, 1, 0));
+    }
+    h.Seconds(0.5f);
+    for (ParticleSystem* ps : puffs) {
+        EXPECT_EQ(ps->particleCount(), 0);
+        EXPECT_FALSE(ps->isPlaying()) << "a one-shot puff is over once its particles died";
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "support/SceneHarness.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -56,6 +57,32 @@ TEST(ShowcaseScene, RunsHeadlessWithEveryRenderPiece) {
     const uint64_t heap = HeapAllocationCount();
     h.Seconds(2.0f);
     EXPECT_EQ(HeapAllocationCount() - heap, 0u) << "the running showcase allocates nothing";
+}
+
+TEST(RenderSceneData, MistakesInRenderFieldsStopTheLoadWithTheirPlace) {
+    struct Case {
+        const char* component;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"type": "MeshRenderer", "mesh": "Cube"})", "unknown MeshShape \"Cube\""},
+        {R"({"type": "MeshRenderer", "radius": "big"})", "radius"},
+        {R"({"type": "SkinnedMeshRenderer", "parts": [{"bone": {"ref": "Nobody"}}]})", "Nobody"},
+        {R"({"type": "ParticleSystem", "burstCount": 2.5})", "burstCount"},
+        {R"({"type": "Camera", "fieldOfVeiw": 60})", "fieldOfVeiw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        TempDir dir;
+        const auto file = dir.Write("Bad.json", std::string(R"({"objects": [{"name": "Thing", )") +
+                                                    R"("components": [)" + c.component + "]}]}");
+        SceneHarness h;
+        const auto loaded = h.Load(file.string());
+        ASSERT_FALSE(loaded);
+        EXPECT_NE(std::string(loaded.message()).find(c.message), std::string::npos)
+            << loaded.message();
+        EXPECT_EQ(Renderer::enabledRenderers().size(), 0u) << "nothing half-loaded draws";
+    }
 }
 
 }  // namespace
