@@ -17,6 +17,10 @@
 namespace {
 
 constexpr const char* kXvfb = "xvfb-run -a -s '-screen 0 1920x1920x24'";
+// Leak checks of a sanitised build stay off for the program drawn through Mesa: the GPU
+// driver is loaded and unloaded behind our back, so what it keeps cannot be told apart or
+// suppressed by name. Our own code's leaks are checked by the in-process and headless runs.
+constexpr const char* kNoDriverLeakCheck = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
 
 bool HaveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
@@ -59,7 +63,8 @@ TEST(Screenshot, ShowcaseSceneRendersToAPictureOfTheAskedSize) {
                            {"--scene", "1", "--frames", "30", "--width", std::to_string(c.width),
                             "--height", std::to_string(c.height), "--screenshot", "shot.png",
                             "--data-dir", (dir / "data").string()},
-                           std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + kXvfb);
+                           std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                               kNoDriverLeakCheck + " " + kXvfb);
         ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
         EXPECT_NE(run.out.find("picture shot.png"), std::string::npos) << run.out;
 

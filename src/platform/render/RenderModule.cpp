@@ -38,6 +38,13 @@ struct RenderModule::Impl {
 
 namespace {
 
+// Gives the video subsystem back; the last SDL user out lets SDL free its process-wide
+// state too.
+void ReleaseVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 std::string& LastWindowErrorText() {
     static std::string text;
     return text;
@@ -92,7 +99,7 @@ std::unique_ptr<RenderModule> RenderModule::Create(Engine& engine, const RenderO
     const std::string_view current = driver ? driver : "";
     if ((current == "offscreen" || current == "dummy") && !(asked && *asked)) {
         error = "cannot open a window: no display server answered";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReleaseVideo();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -109,14 +116,14 @@ std::unique_ptr<RenderModule> RenderModule::Create(Engine& engine, const RenderO
                                     SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReleaseVideo();
         return nullptr;
     }
     impl->context = MakeContext(impl->window, options.preferEs, impl->es);
     if (!impl->context) {
         error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
         SDL_DestroyWindow(impl->window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReleaseVideo();
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
@@ -127,7 +134,7 @@ std::unique_ptr<RenderModule> RenderModule::Create(Engine& engine, const RenderO
         impl.reset();
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ReleaseVideo();
         return nullptr;
     }
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -151,9 +158,7 @@ RenderModule::~RenderModule() {
     m_impl.reset();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // The last one out lets SDL free what it holds for the whole process (its D-Bus link).
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    ReleaseVideo();
 }
 
 bool RenderModule::es() const {
@@ -313,4 +318,11 @@ RenderModule* AddRenderModules(Engine& engine, const RenderOptions& options, std
 
 const std::string& LastWindowError() {
     return LastWindowErrorText();
+}
+
+// SDL 2.26 connects to D-Bus when video starts and never calls dbus_shutdown, so the bus
+// library's shared connection outlives every window. Leak-checked builds (ASan) are told
+// that this one is not ours; the hook is unused elsewhere.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
 }
