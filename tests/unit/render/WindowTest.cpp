@@ -34,6 +34,8 @@ public:
         m_context = ImGui::CreateContext();
         ImGui::SetCurrentContext(m_context);
         ImGuiIO& io = ImGui::GetIO();
+        // No settings file in whatever folder the tests run from.
+        io.IniFilename = nullptr;
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
