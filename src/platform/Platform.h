@@ -22,7 +22,8 @@ struct PlatformOptions {
     // No window, no GPU, no audio device: every service takes its null backend.
     bool headless = true;
     // The window of a run that is not headless: size in pixels, vsync, and whether it is
-    // shown (screenshots and benchmarks draw unseen).
+    // shown (benchmarks draw unseen; a screenshot window is shown, as a hidden one's pixels
+    // are not promised).
     int windowWidth = 1280;
     int windowHeight = 720;
     bool vsync = true;
