@@ -23,7 +23,7 @@ bool Set(const char* name) {
 
 AppEnvironment EnvironmentFromProcess() {
     AppEnvironment env;
-    env.hasDisplay = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+    env.hasDisplay = Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER");
     return env;
 }
 
@@ -41,11 +41,14 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
     const RunOptions& options = cl.options;
     // With the report on stdout, stdout carries nothing else so it can be piped on.
     std::ostream& info = options.reportPath == "-" ? err : out;
-    if (!options.headless) {
-        if (env.hasDisplay)
-            info << "wobble: the windowed game is not built yet; running headless\n";
-        else
-            info << "wobble: no display found; running headless\n";
+    const bool wantScreenshot = !options.screenshotPath.empty();
+    if (!options.headless && !env.hasDisplay) {
+        if (wantScreenshot) {
+            err << "wobble: --screenshot needs a display (./dev shot runs it under a virtual "
+                   "one)\n";
+            return kExitBadInput;
+        }
+        info << "wobble: no display found; running headless\n";
     }
 
     // Tried first, so a report that cannot be written stops the run before it starts. Opened
@@ -62,7 +65,20 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         }
     }
 
-    const RunResult result = RunHeadless(options, /*echoLog=*/true);
+    RunResult result;
+    if (!options.headless && env.hasDisplay) {
+        result = RunWindowed(options, /*echoLog=*/true);
+        if (!result.windowed) {
+            if (wantScreenshot) {
+                err << "wobble: cannot take the screenshot: " << result.windowError << "\n";
+                return kExitBadInput;
+            }
+            info << "wobble: " << result.windowError << "; running headless\n";
+            result = RunHeadless(options, /*echoLog=*/true);
+        }
+    } else {
+        result = RunHeadless(options, /*echoLog=*/true);
+    }
     if (!result.loaded) {
         if (reportToFile && !reportExisted) {
             std::error_code ec;
@@ -91,5 +107,9 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         }
     }
     info << ReportSummary(options, result) << std::flush;
+    if (!result.screenshotError.empty()) {
+        err << "wobble: " << result.screenshotError << "\n";
+        return kExitBadInput;
+    }
     return 0;
 }

@@ -6,7 +6,8 @@
 #include <string_view>
 
 struct AppEnvironment {
-    // Whether a display server is reachable ($DISPLAY or $WAYLAND_DISPLAY is set).
+    // Whether a display server may be reachable ($DISPLAY, $WAYLAND_DISPLAY or
+    // $SDL_VIDEODRIVER is set); whether a window really opens is found out by trying.
     bool hasDisplay = false;
 };
 

@@ -11,6 +11,10 @@ namespace {
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 // A day of game time is far beyond any level; the limit keeps the frame count sane.
 constexpr double kMaxSeconds = 86400.0;
+constexpr uint64_t kMaxFrames = 10000000;
+// A window smaller than this is no picture; larger than this no GPU takes.
+constexpr uint64_t kMinWindow = 16;
+constexpr uint64_t kMaxWindow = 8192;
 
 bool ParseDouble(std::string_view text, double& out) {
     if (text.empty()) return false;
@@ -82,6 +86,31 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 cl.error = "--seconds: expected simulated seconds from 0 to 86400, got " + Quote(v);
                 return cl;
             }
+            o.secondsGiven = true;
+        } else if (name == "--frames") {
+            if (!value(v)) return cl;
+            uint64_t n = 0;
+            if (!ParseU64(v, n) || n < 1 || n > kMaxFrames) {
+                cl.error =
+                    "--frames: expected a number of frames from 1 to 10000000, got " + Quote(v);
+                return cl;
+            }
+            o.frames = static_cast<long long>(n);
+        } else if (name == "--width" || name == "--height") {
+            if (!value(v)) return cl;
+            uint64_t n = 0;
+            if (!ParseU64(v, n) || n < kMinWindow || n > kMaxWindow) {
+                cl.error = std::string(name) + ": expected pixels from 16 to 8192, got " + Quote(v);
+                return cl;
+            }
+            (name == "--width" ? o.width : o.height) = static_cast<int>(n);
+        } else if (name == "--screenshot") {
+            if (!value(v)) return cl;
+            if (v.empty()) {
+                cl.error = "--screenshot needs a file name";
+                return cl;
+            }
+            o.screenshotPath = std::string(v);
         } else if (name == "--dt") {
             if (!value(v)) return cl;
             if (!ParseDouble(v, o.dt) || o.dt <= 0.0 || o.dt > kMaxFrameSeconds) {
@@ -125,20 +154,36 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
             return cl;
         }
     }
+    if (o.headless && !o.screenshotPath.empty()) {
+        cl.error = "--screenshot needs a window; leave out --headless";
+        return cl;
+    }
+    if (o.frames > 0 && o.secondsGiven) {
+        cl.error = "--frames and --seconds both say how long to run; give one";
+        return cl;
+    }
     return cl;
 }
 
 std::string UsageText() {
     return R"(usage: wobble [--headless] [options]
 
-Runs Wobble. The windowed game is not built yet, so every run is headless for now: the
-same frame loop with no window, no GPU and no audio device.
+Runs Wobble. With a display it opens a window and plays at real time until the window
+closes (or for --seconds); without one, or with --headless, it runs the same frame loop
+with no window, no GPU and no audio device, as fast as it can.
 
   --headless           run without window, GPU or audio device
   --scene S            build index (a number) or scene file, relative to the asset folder
                        or absolute (default 0)
-  --seconds S          simulated seconds to run, 0 to 86400 (default 10)
-  --dt D               seconds per frame, more than 0 and at most 0.333 (default 1/60)
+  --seconds S          simulated seconds to run, 0 to 86400 (default 10 headless; a window
+                       runs until it closes)
+  --frames F           run F frames of --dt each instead, 1 to 10000000
+  --dt D               seconds per frame, more than 0 and at most 0.333 (default 1/60);
+                       headless and with --frames every frame has this length
+  --width W            window width in pixels, 16 to 8192 (default 1280)
+  --height H           window height in pixels, 16 to 8192 (default 720)
+  --screenshot FILE    write a PNG of the last frame to FILE, then exit (needs a display:
+                       ./dev shot runs it under a virtual one)
   --seed N             seed of the random generator (default 1)
   --report FILE        write the JSON report to FILE, or to stdout with -
   --data-dir DIR       where the player's data lives (default $XDG_DATA_HOME/wobble,
@@ -146,7 +191,7 @@ same frame loop with no window, no GPU and no audio device.
   --asset-dir DIR      scenes, templates and data (default: the build's assets folder)
   --help               this text
 
-Exit status: 0 after a run, 2 for bad arguments, a scene that does not load or a report
-that cannot be written.
+Exit status: 0 after a run, 2 for bad arguments, a scene that does not load, a report
+or screenshot that cannot be written, or a screenshot without a window.
 )";
 }

@@ -23,6 +23,16 @@ struct RunOptions {
     std::filesystem::path assetDir;
     // --headless was given.
     bool headless = false;
+    // --seconds was given (a windowed run otherwise lasts until its window closes).
+    bool secondsGiven = false;
+    // Frames to run, 1..10000000, at a fixed `dt` each; 0 when not given (then `seconds`
+    // decides).
+    long long frames = 0;
+    // Window size in pixels, 16..8192.
+    int width = 1280;
+    int height = 720;
+    // Where to write a PNG of the last frame (needs a window); empty for none.
+    std::string screenshotPath;
 };
 
 struct CommandLine {

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavModule.h"
+#include "platform/render/RenderModule.h"
 #include "platform/store/DataDir.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,9 @@ long long FramesFor(double seconds, double dt) {
     return static_cast<long long>(std::ceil(seconds / dt - 1e-9));
 }
 
-RunResult RunHeadless(const RunOptions& options, bool echoLog) {
+namespace {
+
+RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
     RunResult r;
     Log::ClearHistory();
     // Quiet until the scene is in: a failed load is told once, by the caller, and the
@@ -60,8 +63,22 @@ RunResult RunHeadless(const RunOptions& options, bool echoLog) {
     po.seed = options.seed;
     po.assetDir = options.assetDir;
     po.dataDir = dataDir;
-    po.headless = true;
+    po.headless = !windowed;
+    po.windowWidth = options.width;
+    po.windowHeight = options.height;
+    // Timed and pictured runs should not wait for the display's refresh.
+    po.vsync = options.frames == 0;
+    // Shown even for a screenshot: a hidden window's pixels are not promised to be drawn.
+    po.hiddenWindow = false;
     std::unique_ptr<Engine> engine = CreateEngine(po);
+    RenderModule* window = windowed ? engine->Module<RenderModule>() : nullptr;
+    if (windowed && !window) {
+        r.windowError = LastWindowError();
+        if (r.windowError.empty()) r.windowError = "no window could be opened";
+        r.log = Log::History();
+        return r;
+    }
+    r.windowed = window != nullptr;
     const auto& platform = *engine->Module<PlatformContext>();
     r.assetDir = platform.assetDir();
     r.dataDir = platform.dataDir();
@@ -89,13 +106,32 @@ RunResult RunHeadless(const RunOptions& options, bool echoLog) {
     r.scenePath = engine->activeScenePath();
     r.buildIndex = engine->activeSceneIndex();
 
-    const long long frames = FramesFor(options.seconds, options.dt);
-    const long long half = frames / 2;
     const auto dt = static_cast<float>(options.dt);
     uint64_t heapAtHalf = AllocationCount();
-    for (long long f = 0; f < frames; ++f) {
-        if (f == half) heapAtHalf = AllocationCount();
-        engine->Frame(dt);
+    long long half = 0;
+    if (window && options.frames == 0) {
+        // Real time, until the player closes the window or --seconds of game time passed.
+        auto last = std::chrono::steady_clock::now();
+        float frameDt = dt;
+        while (!window->quitRequested() &&
+               (!options.secondsGiven || engine->clock().unscaledTime < options.seconds)) {
+            engine->Frame(frameDt);
+            const auto now = std::chrono::steady_clock::now();
+            frameDt = static_cast<float>(
+                std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0));
+            last = now;
+        }
+    } else {
+        const long long frames =
+            options.frames > 0 ? options.frames : FramesFor(options.seconds, options.dt);
+        half = frames / 2;
+        for (long long f = 0; f < frames; ++f) {
+            if (f == half) heapAtHalf = AllocationCount();
+            if (window && f == frames - 1 && !options.screenshotPath.empty())
+                window->CaptureNextFrame(options.screenshotPath);
+            engine->Frame(dt);
+            if (window && window->quitRequested()) break;
+        }
     }
     const uint64_t heapEnd = AllocationCount();
     r.wallSeconds =
@@ -103,7 +139,7 @@ RunResult RunHeadless(const RunOptions& options, bool echoLog) {
 
     r.heapTotal = heapEnd - heapStart;
     r.heapLastHalf = heapEnd - heapAtHalf;
-    r.lastHalfFrames = frames - half;
+    r.lastHalfFrames = engine->clock().frameCount - half;
     const Engine::Clock& clock = engine->clock();
     r.frames = clock.frameCount;
     r.fixedSteps = clock.fixedSteps;
@@ -117,5 +153,26 @@ RunResult RunHeadless(const RunOptions& options, bool echoLog) {
     r.sceneLoads = engine->sceneLoads();
     for (const auto& root : engine->roots()) r.objects += CountObjects(*root);
     r.log = Log::History();
+    if (window) {
+        r.windowWidth = window->width();
+        r.windowHeight = window->height();
+        r.drawCalls = window->stats().drawCalls;
+        if (!options.screenshotPath.empty()) {
+            if (!window->captureDone())
+                r.screenshotError = "the window closed before the last frame";
+            else
+                r.screenshotError = window->captureError();
+        }
+    }
     return r;
+}
+
+}  // namespace
+
+RunResult RunHeadless(const RunOptions& options, bool echoLog) {
+    return Run(options, echoLog, false);
+}
+
+RunResult RunWindowed(const RunOptions& options, bool echoLog) {
+    return Run(options, echoLog, true);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Runs a scene headless for a number of simulated seconds and measures the run: frames,
-// physics steps, heap allocations, wall time and the final state hash.
+// Runs a scene headless for a number of simulated seconds (or frames) and measures the run:
+// frames, physics steps, heap allocations, wall time and the final state hash. The windowed
+// run is the same loop with the window and renderer added, at real time or, with --frames,
+// at the fixed frame time, optionally ending with a screenshot.
 
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +52,16 @@ struct RunResult {
     double navBakeWallSeconds = 0.0;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
+
+    // Windowed runs: whether the window opened (when not, `windowError` says why and the
+    // run did not start), its size, and the draw calls of the last frame.
+    bool windowed = false;
+    std::string windowError;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int drawCalls = 0;
+    // The screenshot asked for, when it could not be written.
+    std::string screenshotError;
 };
 
 // Frames a run of `seconds` at `dt` seconds per frame takes: enough to reach `seconds`.
@@ -58,3 +70,8 @@ long long FramesFor(double seconds, double dt);
 // With `echoLog`, engine log lines also go to stderr as they come (those of a failed load
 // excepted: the result's error says it).
 RunResult RunHeadless(const RunOptions& options, bool echoLog = false);
+
+// Opens a window of options.width x options.height and runs there until it closes (or for
+// --seconds / --frames); writes options.screenshotPath after the last frame if set. When no
+// window opens, `windowed` is false and `windowError` says why (nothing ran).
+RunResult RunWindowed(const RunOptions& options, bool echoLog = false);

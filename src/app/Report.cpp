@@ -42,6 +42,11 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
     j["log"] = r.log;
+    if (r.windowed)
+        j["window"] = {{"width", r.windowWidth},
+                       {"height", r.windowHeight},
+                       {"draw_calls_last_frame", r.drawCalls},
+                       {"screenshot", options.screenshotPath}};
     return j;
 }
 
@@ -67,5 +72,14 @@ std::string ReportSummary(const RunOptions& options, const RunResult& r) {
     s += buf;
     std::snprintf(buf, sizeof buf, "state   %s\n", HashText(r.stateHash).c_str());
     s += buf;
+    if (r.windowed) {
+        std::snprintf(buf, sizeof buf, "window  %d x %d pixels, %d draw calls in the last frame\n",
+                      r.windowWidth, r.windowHeight, r.drawCalls);
+        s += buf;
+        if (!options.screenshotPath.empty() && r.screenshotError.empty()) {
+            std::snprintf(buf, sizeof buf, "picture %s\n", options.screenshotPath.c_str());
+            s += buf;
+        }
+    }
     return s;
 }

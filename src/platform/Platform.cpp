@@ -10,6 +10,7 @@
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderModule.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Prefs.h"
@@ -29,8 +30,18 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     engine->AddModule(std::make_unique<PlatformContext>(std::move(resolved)));
 
     engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));
-    // Order matters: modules take part in each frame in the order they are added. Input comes
-    // first so the frame sees this frame's events, the UI after it so pointers reach it.
+    // Order matters: modules take part in each frame in the order they are added. The window
+    // comes first (it pumps SDL's events), input next so the frame sees this frame's events,
+    // the UI after it so pointers reach it.
+    if (!options.headless) {
+        RenderOptions render;
+        render.width = options.windowWidth;
+        render.height = options.windowHeight;
+        render.vsync = options.vsync;
+        render.hidden = options.hiddenWindow;
+        // Without a window the engine runs on as headless; LastWindowError() says why.
+        AddRenderModules(*engine, render, nullptr);
+    }
     InputOptions input;
     input.gamepads = !options.headless;
     AddInputModules(*engine, input);

@@ -21,6 +21,13 @@ struct PlatformOptions {
     std::optional<std::filesystem::path> dataDir;
     // No window, no GPU, no audio device: every service takes its null backend.
     bool headless = true;
+    // The window of a run that is not headless: size in pixels, vsync, and whether it is
+    // shown (benchmarks draw unseen; a screenshot window is shown, as a hidden one's pixels
+    // are not promised).
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool vsync = true;
+    bool hiddenWindow = false;
 };
 
 // What the engine was made with, with the asset and data folders resolved, for modules and

@@ -94,6 +94,78 @@ TEST(CommandLine, RejectsBadArgumentsWithOneLine) {
     }
 }
 
+TEST(CommandLine, ReadsThePictureOptionsInBothForms) {
+    for (bool withEquals : {false, true}) {
+        SCOPED_TRACE(withEquals ? "--name=value" : "--name value");
+        std::vector<std::string> owned;
+        auto opt = [&](const char* name, const char* value) {
+            if (withEquals) {
+                owned.push_back(std::string(name) + "=" + value);
+            } else {
+                owned.push_back(name);
+                owned.push_back(value);
+            }
+        };
+        opt("--frames", "30");
+        opt("--width", "640");
+        opt("--height", "360");
+        opt("--screenshot", "shots/out.png");
+        const std::vector<std::string_view> args(owned.begin(), owned.end());
+        const CommandLine cl = ParseCommandLine(args);
+        ASSERT_EQ(cl.error, "");
+        EXPECT_EQ(cl.options.frames, 30);
+        EXPECT_EQ(cl.options.width, 640);
+        EXPECT_EQ(cl.options.height, 360);
+        EXPECT_EQ(cl.options.screenshotPath, "shots/out.png");
+        EXPECT_FALSE(cl.options.secondsGiven);
+    }
+    const CommandLine plain = Parse({});
+    EXPECT_EQ(plain.options.frames, 0) << "no --frames: --seconds decides";
+    EXPECT_EQ(plain.options.width, 1280);
+    EXPECT_EQ(plain.options.height, 720);
+    EXPECT_EQ(plain.options.screenshotPath, "");
+    EXPECT_TRUE(Parse({"--seconds", "10"}).options.secondsGiven)
+        << "a window runs until closed unless --seconds was given, even the default value";
+}
+
+TEST(CommandLine, RejectsBadPictureOptions) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "0"}, "--frames: expected a number of frames from 1 to 10000000, got '0'"},
+        {{"--frames", "2.5"},
+         "--frames: expected a number of frames from 1 to 10000000, got '2.5'"},
+        {{"--frames", "10000001"},
+         "--frames: expected a number of frames from 1 to 10000000, got '10000001'"},
+        {{"--width", "15"}, "--width: expected pixels from 16 to 8192, got '15'"},
+        {{"--height", "8193"}, "--height: expected pixels from 16 to 8192, got '8193'"},
+        {{"--height", "-720"}, "--height: expected pixels from 16 to 8192, got '-720'"},
+        {{"--screenshot="}, "--screenshot needs a file name"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--headless", "--screenshot", "a.png"},
+         "--screenshot needs a window; leave out --headless"},
+        {{"--frames", "10", "--seconds", "2"},
+         "--frames and --seconds both say how long to run; give one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+    }
+}
+
+TEST(HeadlessRunner, FramesOptionRunsExactlyThatManyFrames) {
+    RunOptions o;
+    o.headless = true;
+    o.frames = 7;
+    o.dataDir = std::filesystem::temp_directory_path() / "wobble-frames-option";
+    const RunResult r = RunHeadless(o);
+    ASSERT_TRUE(r.loaded) << r.error;
+    EXPECT_EQ(r.frames, 7);
+    EXPECT_FALSE(r.windowed);
+}
+
 TEST(CommandLine, LastOfARepeatedOptionWins) {
     const CommandLine cl = Parse({"--seconds", "1", "--seconds", "3"});
     ASSERT_EQ(cl.error, "");

@@ -72,8 +72,9 @@ struct ProgramRun {
 
 // Runs the wobble program with `args` in `dir`. `envPrefix` is put before the program in the
 // shell command ("env -u DISPLAY"), to control what the program sees of its environment.
-inline ProgramRun RunWobble(const ScratchDir& dir, const std::vector<std::string>& args,
-                            const std::string& envPrefix = "env -u DISPLAY -u WAYLAND_DISPLAY") {
+inline ProgramRun RunWobble(
+    const ScratchDir& dir, const std::vector<std::string>& args,
+    const std::string& envPrefix = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER") {
     const auto outFile = dir / "stdout.txt";
     const auto errFile = dir / "stderr.txt";
     std::string cmd = "cd " + ShellQuote(dir.path().string()) + " && " + envPrefix + " " +

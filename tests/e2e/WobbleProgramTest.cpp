@@ -119,12 +119,12 @@ TEST(WobbleProgram, SaysWhenItRunsHeadlessInsteadOfWindowed) {
     const std::vector<Case> cases = {
         {"no arguments, no display",
          {},
-         "env -u DISPLAY -u WAYLAND_DISPLAY",
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
          "no display found; running headless"},
-        {"a display",
+        {"a display that does not answer",
          {},
-         "env -u WAYLAND_DISPLAY DISPLAY=:97",
-         "windowed game is not built yet; running headless"},
+         "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97",
+         "cannot open a window"},
         {"--headless", {"--headless"}, "env DISPLAY=:97", ""},
     };
     for (const auto& c : cases) {
@@ -137,6 +137,7 @@ TEST(WobbleProgram, SaysWhenItRunsHeadlessInsteadOfWindowed) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         if (*c.expected) {
             EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("running headless"), std::string::npos) << run.out;
         } else {
             EXPECT_EQ(run.out.find("running headless"), std::string::npos) << run.out;
         }

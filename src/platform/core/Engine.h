@@ -135,6 +135,12 @@ public:
             if (auto* t = dynamic_cast<M*>(m.get())) return t;
         return nullptr;
     }
+    // Calls f(T&) for every module that is a T, in the order they were added.
+    template <class T, class F>
+    void ForEachModule(F&& f) const {
+        for (const auto& m : m_modules)
+            if (auto* t = dynamic_cast<T*>(m.get())) f(*t);
+    }
     Rng& rng() { return m_rng; }
     Layers& layers() { return m_layers; }
     const std::filesystem::path& assetDir() const { return m_assetDir; }

@@ -2,7 +2,7 @@
 // How the UI and the renderer meet without knowing each other: the renderer draws, after the
 // 3D scene, the draw data that overlay sources (the UI) build in screen pixels, and it hands
 // out textures by name or from pixels. Both are engine modules; each finds the other with
-// Engine::Module<OverlaySource>() / Module<TextureProvider>() (none exists headless).
+// Engine::ForEachModule<OverlaySource>() / Module<TextureProvider>() (no renderer headless).
 
 #include <cstdint>
 #include <string_view>

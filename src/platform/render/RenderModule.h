@@ -1,0 +1,111 @@
+#pragma once
+// The window and the renderer: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES
+// 3.0 where that is all there is), the frame's events, and a forward renderer that draws
+// the scene through the camera that renders (Camera::main), one directional light with a
+// shadow map, the sky, fog, particles, and then the overlay (the UI's draw lists).
+//
+// Closing the window asks the program to quit; losing focus or minimising sends the
+// application pause event (and getting it back the resume) to components, and pauses
+// nothing by itself. F11 and Alt+Enter toggle fullscreen.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Overlay.h"
+
+struct RenderOptions {
+    // Window size in pixels, 1..16384.
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    bool fullscreen = false;
+    // Screenshots and benchmarks draw into a window nobody needs to see.
+    bool hidden = false;
+    // Ask for OpenGL ES 3.0 before desktop OpenGL (what phones have; tests use it to check
+    // that the shaders compile as GLSL ES).
+    bool preferEs = false;
+    std::string title = "Wobble";
+};
+
+// What the last frame cost, for benchmarks and the inspector.
+struct RenderStats {
+    // Draw calls of the last frame: shadow map, sky, meshes, particles and overlay.
+    int drawCalls = 0;
+    int triangles = 0;
+    // Meshes drawn into the shadow map and into the picture.
+    int shadowCasters = 0;
+    int meshesDrawn = 0;
+    int particlesDrawn = 0;
+    long long framesRendered = 0;
+};
+
+class RenderModule : public EngineModule, public TextureProvider {
+public:
+    // Opens the window; null with a message when there is no display or no usable OpenGL.
+    static std::unique_ptr<RenderModule> Create(Engine& engine, const RenderOptions& options,
+                                                std::string& error);
+    ~RenderModule() override;
+    RenderModule(const RenderModule&) = delete;
+    RenderModule& operator=(const RenderModule&) = delete;
+
+    void ReadInput() override;
+    void Render() override;
+    void SceneUnloading() override;
+
+    uintptr_t TextureId(std::string_view name) override;
+    uintptr_t CreateTextureRGBA(int width, int height, const unsigned char* rgba) override;
+
+    // The window was closed (or RequestQuit called): the program should end its loop.
+    bool quitRequested() const { return m_quit; }
+    void RequestQuit() { m_quit = true; }
+    bool fullscreen() const { return m_fullscreen; }
+    void SetFullscreen(bool on);
+    // Size of the picture in pixels.
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const RenderStats& stats() const { return m_stats; }
+    // Whether the context is OpenGL ES (its shaders use the ES prefix).
+    bool es() const;
+
+    // The next rendered frame is also written to `file` as a PNG. Its outcome is in
+    // captureDone() / captureError() after that frame.
+    void CaptureNextFrame(std::filesystem::path file);
+    bool captureDone() const { return m_captureDone; }
+    const std::string& captureError() const { return m_captureError; }
+
+private:
+    struct Impl;
+    RenderModule(Engine& engine, std::unique_ptr<Impl> impl);
+    void OnEvent(const void* sdlEvent);
+    void UpdateSize();
+    void UpdatePause();
+    void Capture();
+
+    Engine& m_engine;
+    std::unique_ptr<Impl> m_impl;
+    int m_listener = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_quit = false;
+    bool m_fullscreen = false;
+    bool m_focusLost = false;
+    bool m_minimized = false;
+    bool m_pausedSent = false;
+    RenderStats m_stats;
+    std::filesystem::path m_capturePath;
+    bool m_captureWanted = false;
+    bool m_captureDone = false;
+    std::string m_captureError;
+};
+
+// Adds the window and renderer to the engine. Returns it, or null when no window could be
+// opened (the reason goes to `error` if given and to the log); the engine then runs on
+// without one, as headless.
+RenderModule* AddRenderModules(Engine& engine, const RenderOptions& options,
+                               std::string* error = nullptr);
+// Why the last AddRenderModules call opened no window ("" when it did).
+const std::string& LastWindowError();

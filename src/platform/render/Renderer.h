@@ -1,0 +1,54 @@
+#pragma once
+// What mesh renderers and skinned mesh renderers share: the material they wear and their
+// shadow flags.
+//
+// Materials are shared assets: `sharedMaterial()` is the one every object naming the same
+// file wears, so changing it shows everywhere. `material()` gives this object its own copy
+// the first time it is called (later changes to the shared one no longer reach it);
+// SetMaterial puts a (shared) material on and drops the copy.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+
+template <class T>
+class TypeBuilder;
+
+class Renderer : public Component {
+public:
+    // The shared material from scene data ("material"); null wears plain white.
+    Material* materialAsset = nullptr;
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The shared material worn (plain white when none is set; do not change that one).
+    Material* sharedMaterial() const;
+    // This object's own copy of its material, made on first use.
+    Material* material();
+    void SetMaterial(Material* shared);
+    bool hasInstance() const { return m_instance != nullptr; }
+    // What draws: the copy if there is one, else the shared material.
+    const Material& drawnMaterial() const;
+
+    // Enabled renderers of the running engine, in the order they were enabled.
+    static const std::vector<Renderer*>& enabledRenderers();
+    // The material of objects that name none.
+    static Material& DefaultMaterial();
+
+private:
+    std::unique_ptr<Material> m_instance;
+};
+
+// Registers Renderer's fields on a derived type's table.
+template <class D>
+void RendererFields(TypeBuilder<D>& t) {
+    t.Field("material", static_cast<Material * D::*>(&Renderer::materialAsset));
+    t.Field("castShadows", static_cast<bool D::*>(&Renderer::castShadows));
+    t.Field("receiveShadows", static_cast<bool D::*>(&Renderer::receiveShadows));
+}

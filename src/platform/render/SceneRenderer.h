@@ -1,0 +1,84 @@
+#pragma once
+// The 3D half of the renderer: shadow map, sky, lit meshes and particles, drawn through
+// the camera that renders. Internal to the render module (it speaks OpenGL).
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/GlCommon.h"
+#include "platform/render/Mesh.h"
+
+class Camera;
+class Light;
+class ParticleSystem;
+class TextureProvider;
+struct Material;
+struct RenderStats;
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(bool es, std::string& error);
+    // Draws the running scene into the default framebuffer of width x height pixels.
+    void Draw(int width, int height, TextureProvider& textures, RenderStats& stats);
+    // Meshes from scene data go with their scene; procedural shapes stay cached.
+    void ForgetCustomMeshes();
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        // Farthest reach of the mesh from its origin, mesh units.
+        float radius = 0.0f;
+    };
+    struct DrawItem {
+        glm::mat4 model;
+        const GpuMesh* mesh;
+        const Material* material;
+        bool castShadows;
+        bool receiveShadows;
+        bool twoSided;
+    };
+    struct ParticleVertex {
+        Vector3 position;
+        Vector2 corner;
+        Vector4 color;
+    };
+
+    const GpuMesh* Upload(uint64_t key, const MeshData& data);
+    void Collect();
+    void DrawShadowMap(const Light& light, glm::mat4& lightViewProj, RenderStats& stats);
+    void DrawParticles(const Camera& camera, const glm::mat4& viewProj, RenderStats& stats);
+
+    GLuint m_lit = 0, m_depth = 0, m_sky = 0, m_particle = 0;
+    GLuint m_emptyVao = 0;
+    GLuint m_shadowFbo = 0, m_shadowTex = 0;
+    int m_shadowSize = 2048;
+    GLuint m_particleVao = 0, m_particleVbo = 0, m_particleIbo = 0;
+    std::unordered_map<uint64_t, GpuMesh> m_meshes;
+    std::vector<DrawItem> m_items;
+    std::vector<ParticleVertex> m_particleVerts;
+
+    // Uniform locations, looked up once.
+    struct {
+        GLint model, viewProj, normalMatrix, lightViewProj, uvTransform, color, lightDir,
+            lightColor, ambient, skyTop, skyBottom, cameraPos, fogColor, fog, shadowOn,
+            shadowStrength, shadowTexel, twoSided, texture, shadowMap, rimColor;
+    } m_u{};
+    struct {
+        GLint model, lightViewProj;
+    } m_du{};
+    struct {
+        GLint invViewProj, top, horizon, bottom, sunDir, sunColor;
+    } m_su{};
+    struct {
+        GLint viewProj, cameraPos, fogColor, fog;
+    } m_pu{};
+};

@@ -1,0 +1,359 @@
+#include "platform/render/TextureLibrary.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Math.h"
+
+namespace {
+
+using Inside = std::function<bool(float, float)>;
+// Coverage samples per pixel side: soft edges without a blur pass.
+constexpr int kAa = 3;
+
+struct Canvas {
+    Image img;
+    Canvas(int w, int h) {
+        img.width = w;
+        img.height = h;
+        img.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    }
+    // Fills every pixel from a function of (u, v) in 0..1, v down.
+    void Fill(const std::function<Vector4(float, float)>& f) {
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const Vector4 c =
+                    f((static_cast<float>(x) + 0.5f) / static_cast<float>(img.width),
+                      (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height));
+                Put(x, y, c);
+            }
+    }
+    // Paints `color` over the canvas where `inside` holds, with anti-aliased edges.
+    void Paint(const Inside& inside, const Vector4& color) {
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < kAa; ++sy)
+                    for (int sx = 0; sx < kAa; ++sx) {
+                        const float u =
+                            (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kAa) /
+                            static_cast<float>(img.width);
+                        const float v =
+                            (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kAa) /
+                            static_cast<float>(img.height);
+                        if (inside(u, v)) ++hits;
+                    }
+                if (hits == 0) continue;
+                const float a = color.w * static_cast<float>(hits) / (kAa * kAa);
+                const Vector4 under = Get(x, y);
+                const float outA = a + under.w * (1.0f - a);
+                Vector3 rgb =
+                    outA > 0.0f
+                        ? (Vector3(color) * a + Vector3(under) * under.w * (1.0f - a)) / outA
+                        : Vector3(0.0f);
+                Put(x, y, Vector4(rgb, outA));
+            }
+    }
+    Vector4 Get(int x, int y) const {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+        return Vector4(img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]) / 255.0f;
+    }
+    void Put(int x, int y, const Vector4& c) {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+        for (int k = 0; k < 4; ++k)
+            img.rgba[i + static_cast<size_t>(k)] =
+                static_cast<unsigned char>(std::lround(Math::Clamp01(c[k]) * 255.0f));
+    }
+};
+
+Vector4 Rgb(float r, float g, float b, float a = 1.0f) {
+    return {r, g, b, a};
+}
+
+Vector4 Hsv(float h, float s, float v) {
+    h = h - std::floor(h);
+    const float c = v * s;
+    const float hp = h * 6.0f;
+    const float x = c * (1.0f - std::fabs(std::fmod(hp, 2.0f) - 1.0f));
+    Vector3 rgb;
+    if (hp < 1)
+        rgb = {c, x, 0};
+    else if (hp < 2)
+        rgb = {x, c, 0};
+    else if (hp < 3)
+        rgb = {0, c, x};
+    else if (hp < 4)
+        rgb = {0, x, c};
+    else if (hp < 5)
+        rgb = {x, 0, c};
+    else
+        rgb = {c, 0, x};
+    return Vector4(rgb + Vector3(v - c), 1.0f);
+}
+
+// --- Shapes in a unit square (u, v in 0..1, v down), centred at (cx, cy) -----------------
+
+Inside Circle(float cx, float cy, float r) {
+    return [=](float u, float v) { return (u - cx) * (u - cx) + (v - cy) * (v - cy) <= r * r; };
+}
+
+bool InPolygon(const Vector2* pts, int n, float u, float v) {
+    bool in = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        if (((pts[i].y > v) != (pts[j].y > v)) &&
+            (u < (pts[j].x - pts[i].x) * (v - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x))
+            in = !in;
+    }
+    return in;
+}
+
+Inside Star(float cx, float cy, float r, float turn = 0.0f) {
+    std::array<Vector2, 10> pts;
+    for (int i = 0; i < 10; ++i) {
+        const float a = turn + Math::kPi * static_cast<float>(i) / 5.0f - Math::kPi * 0.5f;
+        const float rr = i % 2 == 0 ? r : r * 0.45f;
+        pts[static_cast<size_t>(i)] = {cx + rr * std::cos(a), cy + rr * std::sin(a)};
+    }
+    return [pts](float u, float v) { return InPolygon(pts.data(), 10, u, v); };
+}
+
+Inside RegularPolygon(float cx, float cy, float r, int sides, float turn) {
+    std::vector<Vector2> pts(static_cast<size_t>(sides));
+    for (int i = 0; i < sides; ++i) {
+        const float a = turn + 2.0f * Math::kPi * static_cast<float>(i) / static_cast<float>(sides);
+        pts[static_cast<size_t>(i)] = {cx + r * std::cos(a), cy + r * std::sin(a)};
+    }
+    return [pts, sides](float u, float v) { return InPolygon(pts.data(), sides, u, v); };
+}
+
+Inside Heart(float cx, float cy, float r) {
+    return [=](float u, float v) {
+        const float x = (u - cx) / r * 1.2f, y = -(v - cy) / r * 1.2f + 0.15f;
+        const float q = x * x + y * y - 1.0f;
+        return q * q * q - x * x * y * y * y <= 0.0f;
+    };
+}
+
+Inside Ring(float cx, float cy, float r, float width) {
+    return [=](float u, float v) {
+        const float d = std::sqrt((u - cx) * (u - cx) + (v - cy) * (v - cy));
+        return d <= r && d >= r - width;
+    };
+}
+
+// The character seen from the front: a soft bean of a body with a round top, two eyes.
+Inside CharacterBody() {
+    return [](float u, float v) {
+        const float x = (u - 0.5f) / 0.3f, y = (v - 0.55f) / 0.38f;
+        // A superellipse: rounder than a box, fuller than an ellipse.
+        return std::pow(std::fabs(x), 2.6f) + std::pow(std::fabs(y), 2.6f) <= 1.0f;
+    };
+}
+
+// --- Tiling patterns: white with a soft grey motif, so a material's colour tints them ----
+
+constexpr float kMotif = 0.72f;
+
+float Wrap(float t) {
+    return t - std::floor(t);
+}
+
+bool StripesAt(float u, float v) {
+    return Wrap((u + v) * 4.0f) < 0.5f;
+}
+bool DotsAt(float u, float v) {
+    const float x = Wrap(u * 4.0f) - 0.5f, y = Wrap(v * 4.0f) - 0.5f;
+    const float ox = Wrap(u * 4.0f + 0.5f) - 0.5f, oy = Wrap(v * 4.0f + 0.5f) - 0.5f;
+    return x * x + y * y < 0.07f || ox * ox + oy * oy < 0.02f;
+}
+bool CheckerAt(float u, float v) {
+    return (static_cast<int>(std::floor(u * 4.0f)) + static_cast<int>(std::floor(v * 4.0f))) % 2 ==
+           0;
+}
+bool StarsAt(float u, float v) {
+    static const Inside star = Star(0.5f, 0.5f, 0.42f);
+    static const Inside small = Star(0.5f, 0.5f, 0.3f, 0.3f);
+    const float x = Wrap(u * 2.0f), y = Wrap(v * 2.0f);
+    const float sx = Wrap(u * 2.0f + 0.5f), sy = Wrap(v * 2.0f + 0.5f);
+    return star(x, y) || small(sx, sy);
+}
+
+bool PatternAt(std::string_view kind, float u, float v) {
+    if (kind == "stripes") return StripesAt(u, v);
+    if (kind == "dots") return DotsAt(u, v);
+    if (kind == "checker") return CheckerAt(u, v);
+    return StarsAt(u, v);
+}
+
+Image Pattern(std::string_view kind) {
+    Canvas c(128, 128);
+    c.Fill([](float, float) { return Rgb(1, 1, 1); });
+    c.Paint([kind](float u, float v) { return PatternAt(kind, u, v); },
+            Rgb(kMotif, kMotif, kMotif));
+    return c.img;
+}
+
+Image SkinIcon(std::string_view pattern) {
+    Canvas c(128, 128);
+    const Inside body = CharacterBody();
+    // A soft shadow under the feet grounds the icon on any background.
+    c.Paint(
+        [](float u, float v) {
+            const float x = (u - 0.5f) / 0.3f, y = (v - 0.93f) / 0.04f;
+            return x * x + y * y <= 1.0f;
+        },
+        Rgb(0, 0, 0, 0.25f));
+    if (pattern.empty()) {
+        c.Paint(body, Rgb(1, 1, 1));
+    } else {
+        c.Paint(body, Rgb(1, 1, 1));
+        c.Paint(
+            [&](float u, float v) { return body(u, v) && PatternAt(pattern, u * 1.5f, v * 1.5f); },
+            Rgb(kMotif, kMotif, kMotif));
+    }
+    // The visor and eyes stay dark whatever the tint.
+    c.Paint(
+        [](float u, float v) {
+            const float x = (u - 0.5f) / 0.2f, y = (v - 0.36f) / 0.1f;
+            return x * x + y * y <= 1.0f;
+        },
+        Rgb(0.15f, 0.12f, 0.2f));
+    c.Paint(Circle(0.43f, 0.35f, 0.035f), Rgb(1, 1, 1));
+    c.Paint(Circle(0.57f, 0.35f, 0.035f), Rgb(1, 1, 1));
+    return c.img;
+}
+
+// A level's picture: a bright gradient, a pattern for the second eight, and a white
+// emblem with a soft drop shadow.
+Image LevelPicture(int index) {
+    Canvas c(256, 256);
+    const float hue = std::fmod(0.07f + 0.137f * static_cast<float>(index), 1.0f);
+    const Vector4 top = Hsv(hue, 0.55f, 1.0f), bottom = Hsv(hue + 0.05f, 0.85f, 0.88f);
+    c.Fill([&](float, float v) { return top + (bottom - top) * v; });
+    if (index >= 8)
+        c.Paint([](float u, float v) { return StripesAt(u * 0.75f, v * 0.75f); },
+                Rgb(1, 1, 1, 0.18f));
+    else
+        c.Paint([](float u, float v) { return DotsAt(u * 1.25f, v * 1.25f); }, Rgb(1, 1, 1, 0.16f));
+    auto emblem = [&](float dx, float dy) -> Inside {
+        const float x = 0.5f + dx, y = 0.5f + dy;
+        switch (index % 8) {
+            case 0:
+                return Star(x, y, 0.3f);
+            case 1:
+                return RegularPolygon(x, y, 0.28f, 6, 0.0f);
+            case 2:
+                return Heart(x, y, 0.3f);
+            case 3:
+                return RegularPolygon(x, y + 0.04f, 0.32f, 3, -Math::kPi * 0.5f);
+            case 4:
+                return RegularPolygon(x, y, 0.3f, 4, 0.0f);
+            case 5:
+                return Ring(x, y, 0.3f, 0.1f);
+            case 6: {
+                Inside a = Circle(x - 0.16f, y + 0.1f, 0.12f),
+                       b = Circle(x + 0.16f, y + 0.1f, 0.12f), d = Circle(x, y - 0.14f, 0.12f);
+                return [a, b, d](float u, float v) { return a(u, v) || b(u, v) || d(u, v); };
+            }
+            default:
+                return Circle(x, y, 0.28f);
+        }
+    };
+    c.Paint(emblem(0.02f, 0.03f), Rgb(0, 0, 0, 0.22f));
+    c.Paint(emblem(0.0f, 0.0f), Rgb(1, 1, 1));
+    // A coloured heart of the emblem ties it to the card's colour.
+    const Inside inner = [&](float u, float v) {
+        return emblem(0.0f, 0.0f)(0.5f + (u - 0.5f) * 1.6f, 0.5f + (v - 0.5f) * 1.6f);
+    };
+    c.Paint(inner, Hsv(hue + 0.5f, 0.6f, 1.0f));
+    return c.img;
+}
+
+Image Plain(const Vector4& color) {
+    Canvas c(4, 4);
+    c.Fill([&](float, float) { return color; });
+    return c.img;
+}
+
+Image Grid() {
+    Canvas c(64, 64);
+    c.Fill([](float u, float v) {
+        const bool line = u < 0.04f || u > 0.96f || v < 0.04f || v > 0.96f;
+        return line ? Rgb(0.78f, 0.8f, 0.84f) : Rgb(1, 1, 1);
+    });
+    return c.img;
+}
+
+// Chevrons pointing along +v: a scrolling offset reads as a moving belt.
+Image Conveyor() {
+    Canvas c(64, 64);
+    c.Fill([](float, float) { return Rgb(0.35f, 0.37f, 0.42f); });
+    c.Paint([](float u, float v) { return Wrap(v * 2.0f + std::fabs(u - 0.5f)) < 0.3f; },
+            Rgb(1.0f, 0.85f, 0.25f));
+    c.Paint([](float u, float) { return u < 0.06f || u > 0.94f; }, Rgb(0.25f, 0.26f, 0.3f));
+    return c.img;
+}
+
+Image Checker() {
+    Canvas c(64, 64);
+    c.Fill([](float u, float v) {
+        return CheckerAt(u * 2.0f, v * 2.0f) ? Rgb(1, 1, 1) : Rgb(0.8f, 0.8f, 0.82f);
+    });
+    return c.img;
+}
+
+std::vector<std::string> MakeNames() {
+    std::vector<std::string> n = {"white", "checker", "grid", "conveyor", "skin_icon"};
+    for (const char* p : {"stripes", "dots", "checker", "stars"}) {
+        n.push_back(std::string("pattern_") + p);
+        n.push_back(std::string("skin_icon_") + p);
+    }
+    for (int i = 0; i < 16; ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "level_%02d", i);
+        n.push_back(buf);
+    }
+    return n;
+}
+
+}  // namespace
+
+namespace TextureLibrary {
+
+const std::vector<std::string>& Names() {
+    static const std::vector<std::string> names = MakeNames();
+    return names;
+}
+
+bool Has(std::string_view name) {
+    const auto& n = Names();
+    return std::find(n.begin(), n.end(), name) != n.end();
+}
+
+bool Generate(std::string_view name, Image& out) {
+    if (!Has(name)) return false;
+    if (name == "white") {
+        out = Plain(Rgb(1, 1, 1));
+    } else if (name == "checker") {
+        out = Checker();
+    } else if (name == "grid") {
+        out = Grid();
+    } else if (name == "conveyor") {
+        out = Conveyor();
+    } else if (name == "skin_icon") {
+        out = SkinIcon("");
+    } else if (name.starts_with("skin_icon_")) {
+        out = SkinIcon(name.substr(10));
+    } else if (name.starts_with("pattern_")) {
+        out = Pattern(name.substr(8));
+    } else {
+        out = LevelPicture((name[6] - '0') * 10 + (name[7] - '0'));
+    }
+    return true;
+}
+
+}  // namespace TextureLibrary
