@@ -243,7 +243,7 @@ uintptr_t RenderModule::TextureId(std::string_view name) {
     if (name.empty()) return m_impl->white;
     auto it = m_impl->named.find(name);
     if (it != m_impl->named.end()) return it->second;
-    Image img;
+    PixelImage img;
     // An unknown name draws white, remembered so it is looked up once.
     const GLuint tex = TextureLibrary::Generate(name, img)
                            ? Upload(img.width, img.height, img.rgba.data(), true)

@@ -14,7 +14,7 @@ using Inside = std::function<bool(float, float)>;
 constexpr int kAa = 3;
 
 struct Canvas {
-    Image img;
+    PixelImage img;
     Canvas(int w, int h) {
         img.width = w;
         img.height = h;
@@ -189,7 +189,7 @@ bool PatternAt(std::string_view kind, float u, float v) {
     return StarsAt(u, v);
 }
 
-Image Pattern(std::string_view kind) {
+PixelImage Pattern(std::string_view kind) {
     Canvas c(128, 128);
     c.Fill([](float, float) { return Rgb(1, 1, 1); });
     c.Paint([kind](float u, float v) { return PatternAt(kind, u, v); },
@@ -197,7 +197,7 @@ Image Pattern(std::string_view kind) {
     return c.img;
 }
 
-Image SkinIcon(std::string_view pattern) {
+PixelImage SkinIcon(std::string_view pattern) {
     Canvas c(128, 128);
     const Inside body = CharacterBody();
     // A soft shadow under the feet grounds the icon on any background.
@@ -229,7 +229,7 @@ Image SkinIcon(std::string_view pattern) {
 
 // A level's picture: a bright gradient, a pattern for the second eight, and a white
 // emblem with a soft drop shadow.
-Image LevelPicture(int index) {
+PixelImage LevelPicture(int index) {
     Canvas c(256, 256);
     const float hue = std::fmod(0.07f + 0.137f * static_cast<float>(index), 1.0f);
     const Vector4 top = Hsv(hue, 0.55f, 1.0f), bottom = Hsv(hue + 0.05f, 0.85f, 0.88f);
@@ -273,13 +273,13 @@ Image LevelPicture(int index) {
     return c.img;
 }
 
-Image Plain(const Vector4& color) {
+PixelImage Plain(const Vector4& color) {
     Canvas c(4, 4);
     c.Fill([&](float, float) { return color; });
     return c.img;
 }
 
-Image Grid() {
+PixelImage Grid() {
     Canvas c(64, 64);
     c.Fill([](float u, float v) {
         const bool line = u < 0.04f || u > 0.96f || v < 0.04f || v > 0.96f;
@@ -289,7 +289,7 @@ Image Grid() {
 }
 
 // Chevrons pointing along +v: a scrolling offset reads as a moving belt.
-Image Conveyor() {
+PixelImage Conveyor() {
     Canvas c(64, 64);
     c.Fill([](float, float) { return Rgb(0.35f, 0.37f, 0.42f); });
     c.Paint([](float u, float v) { return Wrap(v * 2.0f + std::fabs(u - 0.5f)) < 0.3f; },
@@ -298,7 +298,7 @@ Image Conveyor() {
     return c.img;
 }
 
-Image Checker() {
+PixelImage Checker() {
     Canvas c(64, 64);
     c.Fill([](float u, float v) {
         return CheckerAt(u * 2.0f, v * 2.0f) ? Rgb(1, 1, 1) : Rgb(0.8f, 0.8f, 0.82f);
@@ -334,7 +334,7 @@ bool Has(std::string_view name) {
     return std::find(n.begin(), n.end(), name) != n.end();
 }
 
-bool Generate(std::string_view name, Image& out) {
+bool Generate(std::string_view name, PixelImage& out) {
     if (!Has(name)) return false;
     if (name == "white") {
         out = Plain(Rgb(1, 1, 1));

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     // RGBA8, rows top to bottom.
@@ -20,6 +20,6 @@ namespace TextureLibrary {
 const std::vector<std::string>& Names();
 bool Has(std::string_view name);
 // The picture of a known name; false (and `out` untouched) for an unknown one.
-bool Generate(std::string_view name, Image& out);
+bool Generate(std::string_view name, PixelImage& out);
 
 }  // namespace TextureLibrary

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::set<uint32_t> Colours(const Image& img) {
+std::set<uint32_t> Colours(const PixelImage& img) {
     std::set<uint32_t> c;
     for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
         c.insert(static_cast<uint32_t>(img.rgba[i]) | img.rgba[i + 1] << 8 | img.rgba[i + 2] << 16 |
@@ -47,7 +47,7 @@ TEST(TextureLibrary, EveryNamedPictureExistsAndIsAPicture) {
     for (const std::string& name : wanted) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(TextureLibrary::Has(name));
-        Image img;
+        PixelImage img;
         ASSERT_TRUE(TextureLibrary::Generate(name, img));
         ASSERT_GT(img.width, 0);
         ASSERT_GT(img.height, 0);
@@ -63,14 +63,14 @@ TEST(TextureLibrary, LevelPicturesDifferFromEachOther) {
     for (int i = 0; i < 16; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "level_%02d", i);
-        Image img;
+        PixelImage img;
         ASSERT_TRUE(TextureLibrary::Generate(name, img));
         EXPECT_TRUE(seen.insert(img.rgba).second) << name << " looks like another level";
     }
 }
 
 TEST(TextureLibrary, IconsAreCutOutSoTheUiCanTintThem) {
-    Image icon;
+    PixelImage icon;
     ASSERT_TRUE(TextureLibrary::Generate("skin_icon", icon));
     EXPECT_EQ(icon.rgba[3], 0) << "the corner is transparent";
     const size_t centre = (static_cast<size_t>(icon.height / 2) * icon.width + icon.width / 2) * 4;
@@ -78,7 +78,7 @@ TEST(TextureLibrary, IconsAreCutOutSoTheUiCanTintThem) {
 }
 
 TEST(TextureLibrary, UnknownNamesAreRefused) {
-    Image img;
+    PixelImage img;
     img.width = 7;
     for (const char* name : {"", "level_16", "pattern_plaid", "Checker", "skin_icon_"}) {
         SCOPED_TRACE(name);
