@@ -30,12 +30,12 @@ struct Course {
         body->useGravity = gravity;
         body->SetPosition(root);
     }
-    // Root position just clear of the top face of a box scene object.
-    Vector3 OnTopOf(const std::string& path, float along = 0.0f) {
+    // Root position of a character standing clear of the top face of a box object: the
+    // capsule's lower sphere (radius 0.5, 0.5 above the root) 0.05 off the face.
+    Vector3 OnTopOf(const std::string& path) {
         const Transform& t = h.Find(path)->transform();
         const Vector3 n = t.up();
-        return t.position() + n * 0.55f + t.right() * along - Vector3(0, 0.5f, 0) + n * 0.5f -
-               Math::kUp * 0.0f;
+        return t.position() + n * (0.5f + 0.55f) - Vector3(0, 0.5f, 0);
     }
 };
 
