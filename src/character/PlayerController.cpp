@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/GameData.h"
 #include "platform/anim/Animator.h"
@@ -176,11 +177,31 @@ WOBBLE_COMPONENT(PlayerController) {
     t.Method("InputHandle", &PlayerController::InputHandle);
 }
 
+namespace {
+// Every awake character, so one that goes can be forgotten by the characters whose grab
+// probe last found it: a release never reaches a character that no longer exists.
+std::vector<PlayerController*>& AwakeCharacters() {
+    static std::vector<PlayerController*> live;
+    return live;
+}
+}  // namespace
+
 PlayerController::PlayerController() {
     // Full speed on flat ground, half at 45 degrees, none from 90 on; downhill angles never
     // reach the curve (the slope angle is unsigned), the first key only shapes the blend.
     SlopeCurve.keys = {
         {-90.0f, 1.5f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {90.0f, 0.0f, 0.0f, 0.0f}};
+}
+
+void PlayerController::Awake() {
+    AwakeCharacters().push_back(this);
+}
+
+void PlayerController::OnDestroy() {
+    std::vector<PlayerController*>& live = AwakeCharacters();
+    std::erase(live, this);
+    for (PlayerController* other : live)
+        if (other->GrabPlayer == this) other->GrabPlayer = nullptr;
 }
 
 void PlayerController::Start() {
@@ -256,6 +277,7 @@ void PlayerController::CheckGround() {
     GroundDistance = m_state == PlayerState::Grounded ? 1.5f : 0.95f;
     const Transform& tr = transform();
     const Vector3 up = tr.up();
+    // A miss leaves `hit` as it was: the slope and the jump foothold read the last ground hit.
     IsGrounded = Physics::SphereCast(tr.position() + up, radius, -up, hit, GroundDistance, mask,
                                      QueryTriggerInteraction::Ignore);
 }

@@ -125,10 +125,12 @@ public:
     float m_StepCycle = 0.0f;
     float m_NextStep = 0.0f;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
     // The bot interface: the next physics step acts on these.
     void AIControl(const Vector3& move, bool jump, bool dive);

@@ -91,6 +91,19 @@ TEST(PlayerControllerGrab, HoldsABotInReachAndLetsGoWithoutThrowing) {
     EXPECT_FALSE(s.pc->IsGrabing);
 }
 
+TEST(PlayerControllerGrab, AHeldCharacterThatGoesIsForgotten) {
+    PlayerScene s;
+    s.h.Frames(3);
+    s.pc->GrabInput = true;
+    s.h.Frames(1);
+    ASSERT_TRUE(s.pc->IsGrabing);
+    Destroy(s.h.Find("Bot"));
+    s.h.Frames(2);
+    EXPECT_EQ(s.pc->GrabPlayer, nullptr);
+    EXPECT_FALSE(s.pc->IsGrabing);
+    EXPECT_FALSE(s.pc->CanGrab);
+}
+
 TEST(PlayerControllerAnimation, HorizontalSpeedSmoothsTowardTheMoveDirection) {
     PlayerScene s;
     s.h.Frames(3);
