@@ -8,6 +8,7 @@
 
 #include "character/FloatCurve.h"
 #include "character/PlayerController.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/core/HeapCounter.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
@@ -111,10 +112,12 @@ TEST(PlayerControllerGround, ReachDependsOnState) {
 
 TEST(PlayerControllerGround, WalkingOffALedgeFallsAndLandsOnlyCloseToTheFloor) {
     Course k;
-    k.Place(k.OnTopOf("Ledge") - Vector3(0, 0.5f, 0));
+    k.Place(k.OnTopOf("Ledge"));
     k.h.Frames(10);
     ASSERT_EQ(k.pc->m_state, PlayerState::Grounded);
     k.pc->AIControl(Math::kForward, false, false);
+    AudioMixer& mixer = AudioModule::Of(k.h.engine())->mixer();
+    mixer.ClearLog();
     bool fell = false;
     float lowestGroundedDrop = 0.0f;
     for (int i = 0; i < 180 && !(fell && k.pc->m_state == PlayerState::Grounded); ++i) {
@@ -132,6 +135,9 @@ TEST(PlayerControllerGround, WalkingOffALedgeFallsAndLandsOnlyCloseToTheFloor) {
     EXPECT_TRUE(fell);
     EXPECT_EQ(k.pc->m_state, PlayerState::Grounded);
     EXPECT_LE(lowestGroundedDrop, 0.85f);
+    int fallingSounds = 0;
+    for (const auto& r : mixer.PlayLog()) fallingSounds += r.clip && r.clip->name == "falling";
+    EXPECT_EQ(fallingSounds, 1);
 }
 
 TEST(PlayerControllerJump, HeldRequestJumpsAgainAfterEachLanding) {
