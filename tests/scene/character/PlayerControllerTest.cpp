@@ -68,6 +68,8 @@ TEST(PlayerControllerWalk, CoversSpeedScaledByGrabAndSlope) {
         {"flat holding grab", nullptr, true, 2.5f},
         {"45 degrees", "Slope", false, 2.5f},
         {"45 degrees holding grab", "Slope", true, 1.25f},
+        // 1 - (3t^2 - 2t^3) at t = 70/90 of the way from the flat key to the 90-degree one.
+        {"70 degrees", "Steep", false, 5.0f * 0.12620f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
