@@ -183,3 +183,19 @@ TEST(SoftBody, LeansBackOnAStartAndSettlesAtRest) {
     EXPECT_LT(Math::Angle(body->localRotation(), Math::Identity()), 0.5f);
     EXPECT_NEAR(body->localScale().y, 1.0f, 0.01f);
 }
+
+TEST(SandboxScene, LoadsWithFourCharactersAndTheCameraOnThePlayer) {
+    SceneHarness h;
+    ASSERT_TRUE(h.LoadIndex(2));
+    for (const char* name : {"Player", "Bot1", "Bot2", "Bot3"})
+        EXPECT_NE(h.Find<Animator>(name), nullptr) << name;
+    h.Seconds(1.0f);
+    GameObject* camera = h.Find("MainCamera");
+    GameObject* point = h.Find("Player/CameraPoint");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(point, nullptr);
+    // Orbiting at the offset's distance, looking over the player's shoulder from behind.
+    EXPECT_NEAR(glm::distance(camera->transform().position(), point->transform().position()),
+                glm::length(Vector3(0.0f, 1.6f, -5.5f)), 1e-3f);
+    EXPECT_LT(camera->transform().position().z, point->transform().position().z);
+}
