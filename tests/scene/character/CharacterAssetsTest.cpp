@@ -11,6 +11,8 @@
 #include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Template.h"
 #include "support/SceneHarness.h"
 
 TEST(CharacterClips, EveryClipIsRegisteredNonEmptyAndLoopsAsItShould) {
@@ -198,4 +200,20 @@ TEST(SandboxScene, LoadsWithFourCharactersAndTheCameraOnThePlayer) {
     EXPECT_NEAR(glm::distance(camera->transform().position(), point->transform().position()),
                 glm::length(Vector3(0.0f, 1.6f, -5.5f)), 1e-3f);
     EXPECT_LT(camera->transform().position().z, point->transform().position().z);
+}
+
+TEST(CharacterTemplate, JumpEffectBurstsOnceAndStops) {
+    SceneHarness h;
+    ASSERT_TRUE(h.Load("camera/CharacterStand.json"));
+    std::string error;
+    const Template* effect = h.files().GetTemplate("templates/JumpEffect.json", error);
+    ASSERT_NE(effect, nullptr) << error;
+    GameObject* puff = Instantiate(*effect, Vector3(0, 0, 0), Math::Identity());
+    ASSERT_NE(puff, nullptr);
+    auto* particles = puff->GetComponent<ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    h.Frames(2);
+    EXPECT_GT(particles->particleCount(), 0);
+    h.Seconds(1.5f);
+    EXPECT_EQ(particles->particleCount(), 0) << "a jump puff must not keep emitting";
 }
