@@ -19,7 +19,8 @@ public:
     // The point the camera orbits, on the player's character. Required.
     Transform* Target = nullptr;
     // The player's character controller (a component implementing CharacterHeading); its
-    // heading and its object's facing drive the swing-behind. Required.
+    // heading and its object's facing drive the swing-behind. Required; level data names the
+    // component with its type, {"ref": "Player#PlayerController"}.
     Component* cont = nullptr;
     // The camera's position relative to Target in the orbit's frame, world units.
     Vector3 PositionOffset{0.0f};
