@@ -1,0 +1,60 @@
+#include "character/SoftBody.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Reflect.h"
+
+WOBBLE_COMPONENT(SoftBody) {
+    t.Field("body", &SoftBody::body);
+    t.Field("stiffness", &SoftBody::stiffness);
+    t.Field("damping", &SoftBody::damping);
+    t.Field("response", &SoftBody::response);
+    t.Field("leanDegrees", &SoftBody::leanDegrees);
+    t.Field("squash", &SoftBody::squash);
+    t.Field("maxOffset", &SoftBody::maxOffset);
+}
+
+void SoftBody::Start() {
+    if (!body) {
+        body = transform().Find("Body");
+    }
+    if (body) {
+        m_restRotation = body->localRotation();
+        m_restScale = body->localScale();
+    }
+    m_lastPosition = transform().position();
+}
+
+void SoftBody::LateUpdate() {
+    const float dt = Time::DeltaTime();
+    if (!body || dt <= 0.0f) return;
+
+    const Vector3 position = transform().position();
+    const Vector3 velocity = (position - m_lastPosition) / dt;
+    m_lastPosition = position;
+    // The first two frames have no honest velocity or acceleration yet (a spawn would read
+    // as a huge jolt).
+    Vector3 accel(0.0f);
+    if (m_warmFrames >= 2) accel = (velocity - m_lastVelocity) / dt;
+    if (m_warmFrames < 2) ++m_warmFrames;
+    m_lastVelocity = velocity;
+
+    // The body lags behind the root: it is pushed opposite to the acceleration.
+    const Vector3 push = transform().InverseTransformDirection(-accel) * response * stiffness;
+    const Vector3 spring = -stiffness * m_offset - damping * m_offsetVelocity + push;
+    m_offsetVelocity += spring * dt;
+    m_offset += m_offsetVelocity * dt;
+    const float length = glm::length(m_offset);
+    if (length > maxOffset) {
+        m_offset *= maxOffset / length;
+        m_offsetVelocity *= 0.5f;
+    }
+
+    // Lagging backward (negative z) tips the top back; lagging sideways rolls it over.
+    const Quaternion lean = Math::Euler(m_offset.z * leanDegrees, 0.0f, -m_offset.x * leanDegrees);
+    // Lagging downward (landing) squashes, upward stretches; volume roughly kept.
+    const float s = Math::Clamp(m_offset.y * squash, -0.3f, 0.3f);
+    const float wide = 1.0f - 0.5f * s;
+    body->SetLocalRotation(m_restRotation * lean);
+    body->SetLocalScale(m_restScale * Vector3(wide, 1.0f + s, wide));
+}
