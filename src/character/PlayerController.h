@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "character/CharacterHeading.h"
 #include "character/FloatCurve.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -34,8 +35,11 @@ enum class PlayerState : int32_t {
     Diving = 4
 };
 
-class PlayerController : public Component {
+class PlayerController : public Component, public CharacterHeading {
 public:
+    // The heading the follow camera swings behind.
+    float CurrentYRotation() const override { return currentYRotation; }
+
     PlayerController();
 
     PlayerState m_state = PlayerState::Grounded;

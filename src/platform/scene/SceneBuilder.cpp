@@ -61,23 +61,14 @@ std::string SceneBuilder::ReadName(const json& j) {
     return name;
 }
 
-std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& node, int depth) {
-    m_ctx.CheckKeys(node,
-                    {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                     "components", "children"},
-                    "an object");
-    if (!node.contains("name")) m_ctx.Fail("an object needs a \"name\"");
-    std::unique_ptr<GameObject> go;
-    {
-        Key k(m_ctx, "name");
-        go = std::make_unique<GameObject>(ReadName(node["name"]));
-    }
+// A tag and a layer, on an object or on a template instance's root.
+void SceneBuilder::ReadTagAndLayer(const json& node, GameObject& go) {
     if (node.contains("tag")) {
         Key k(m_ctx, "tag");
         const json& tag = node["tag"];
         if (!tag.is_string() || tag.get_ref<const std::string&>().empty())
             m_ctx.Fail("expected a tag name, got " + LoadContext::Describe(tag));
-        go->SetTag(tag.get<std::string>());
+        go.SetTag(tag.get<std::string>());
     }
     if (node.contains("layer")) {
         Key k(m_ctx, "layer");
@@ -101,8 +92,22 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& node, int dept
         } else {
             m_ctx.Fail("expected a layer name or number 0..31, got " + LoadContext::Describe(l));
         }
-        go->SetLayer(layer);
+        go.SetLayer(layer);
     }
+}
+
+std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& node, int depth) {
+    m_ctx.CheckKeys(node,
+                    {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                     "components", "children"},
+                    "an object");
+    if (!node.contains("name")) m_ctx.Fail("an object needs a \"name\"");
+    std::unique_ptr<GameObject> go;
+    {
+        Key k(m_ctx, "name");
+        go = std::make_unique<GameObject>(ReadName(node["name"]));
+    }
+    ReadTagAndLayer(node, *go);
     if (node.contains("components")) {
         Key k(m_ctx, "components");
         BuildComponents(*go, node["components"], depth);
@@ -154,7 +159,8 @@ void SceneBuilder::BuildComponents(GameObject& go, const json& list, int depth) 
 
 std::unique_ptr<GameObject> SceneBuilder::BuildInstance(const json& node, int depth) {
     m_ctx.CheckKeys(node,
-                    {"template", "name", "position", "rotation", "scale", "active", "overrides"},
+                    {"template", "name", "tag", "layer", "position", "rotation", "scale", "active",
+                     "overrides"},
                     "a template instance");
     const Template* t = nullptr;
     {
@@ -179,6 +185,7 @@ std::unique_ptr<GameObject> SceneBuilder::BuildInstance(const json& node, int de
         Key k(m_ctx, "name");
         root->SetName(ReadName(node["name"]));
     }
+    ReadTagAndLayer(node, *root);
     if (node.contains("overrides")) {
         Key k(m_ctx, "overrides");
         ReadOverrides(*root, *t, node["overrides"], depth);

@@ -53,6 +53,7 @@ private:
     void ReadPose(GameObject& go, const nlohmann::json& node);
     void ReadValues();
     std::string ReadName(const nlohmann::json& j);
+    void ReadTagAndLayer(const nlohmann::json& node, GameObject& go);
 
     SceneFiles& m_files;
     LoadContext& m_ctx;

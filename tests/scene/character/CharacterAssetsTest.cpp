@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "character/CharacterClips.h"
+#include "character/PlayerController.h"
 #include "character/SoftBody.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -103,6 +104,8 @@ TEST(CharacterController, ParametersDriveTheStatesTheCharacterUses) {
     ASSERT_TRUE(h.Load("camera/CharacterStand.json"));
     auto* anim = h.Find<Animator>("Player");
     ASSERT_NE(anim, nullptr);
+    // The parameters are set by hand here; the controller would set them every frame.
+    h.Find<PlayerController>("Player")->SetEnabled(false);
     h.Frames(1);
     EXPECT_EQ(anim->GetCurrentStateName(0), "Move");
     ASSERT_EQ(anim->layerCount(), 2);
@@ -154,6 +157,8 @@ TEST(CharacterController, GrabLayerPutsOnlyTheArmsForward) {
     Transform* leg = player->transform().Find("Body/Hips/LeftUpperLeg");
     ASSERT_NE(arm, nullptr);
     ASSERT_NE(leg, nullptr);
+    // The grab layer's weight is set by hand here; the controller would set it every frame.
+    h.Find<PlayerController>("Player")->SetEnabled(false);
     h.Frames(2);
     const Quaternion legBefore = leg->localRotation();
     anim->SetLayerWeight(1, 1.0f);

@@ -145,8 +145,8 @@ const BadScene kBadScenes[] = {
      {"templates/Broken.json: line 1", "(used by bad.json: /objects/1/template)"},
      {{"templates/Broken.json", R"({"name": )"}}},
     {"UnknownInstanceKey",
-     R"({"objects": [)" COUNTER R"(, {"template": "templates/T.json", "tag": "Player"}]})",
-     {"bad.json: /objects/1/tag: unknown key \"tag\" in a template instance"},
+     R"({"objects": [)" COUNTER R"(, {"template": "templates/T.json", "children": []}]})",
+     {"bad.json: /objects/1/children: unknown key \"children\" in a template instance"},
      {{"templates/T.json", R"({"name": "T"})"}}},
     {"OverrideOfMissingChild",
      R"({"objects": [)" COUNTER

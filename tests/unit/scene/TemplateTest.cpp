@@ -136,3 +136,23 @@ TEST_F(TemplateTest, InstantiateIntoAnotherEngineLogsOneLineAndMakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level places one character template as the player and others as bots: the instance
+// names the root's tag and layer.
+TEST(TemplateInstance, SetsTheRootsTagAndLayer) {
+    TempDir dir;
+    dir.Write("templates/T.json", R"({"name": "T", "tag": "Enemy", "children": [{"name": "C"}]})");
+    const auto scene = dir.Write("s.json", R"({"objects": [
+        {"template": "templates/T.json", "name": "Player", "tag": "Player", "layer": 9},
+        {"template": "templates/T.json", "name": "Bot"}]})");
+    SceneHarness h(1, dir.path());
+    ASSERT_TRUE(h.Load(scene.string()));
+    EXPECT_EQ(h.Find("Player")->tag(), "Player");
+    EXPECT_EQ(h.Find("Player")->layer(), 9);
+    EXPECT_EQ(h.Find("Player/C")->tag(), "Untagged");
+    EXPECT_EQ(h.Find("Bot")->tag(), "Enemy");
+}
+
+}  // namespace
