@@ -34,6 +34,7 @@ void SandboxBots::Start() {
         Drive& d = m_drives[i];
         d.home = Flat(bots[i]->transform().position());
         d.target = d.home;
+        if (i % 3 == 2) PickTarget(d);
         d.actionTimer = i % 3 == 1 ? jumpEvery : diveEvery;
     }
 }
@@ -63,6 +64,11 @@ Vector3 SandboxBots::Toward(const PlayerController& pc, const Vector3& point) co
     return len > 1e-4f ? to / len : Vector3(0.0f);
 }
 
+void SandboxBots::PickTarget(Drive& d) const {
+    const Vector2 p = Random::InsideUnitCircle() * radius;
+    d.target = d.home + Vector3(p.x, 0.0f, p.y);
+}
+
 void SandboxBots::Circle(PlayerController& pc, Drive& d, float dt) {
     // Turning the run direction at speed / radius draws a circle of that radius.
     d.angle += dt * pc.Speed / std::max(radius, 0.1f);
@@ -83,15 +89,13 @@ void SandboxBots::BackAndForth(PlayerController& pc, Drive& d, float dt) {
 }
 
 void SandboxBots::Wander(PlayerController& pc, Drive& d, float dt) {
-    if (Math::Magnitude(Flat(d.target - pc.transform().position())) < kArrived ||
-        d.target == d.home) {
-        const Vector2 p = Random::InsideUnitCircle() * radius;
-        d.target = d.home + Vector3(p.x, 0.0f, p.y);
-    }
+    if (Math::Magnitude(Flat(d.target - pc.transform().position())) < kArrived) PickTarget(d);
     d.actionTimer -= dt;
     if (d.actionTimer <= 0.0f) {
         d.requesting = true;
         d.actionTimer = diveEvery;
+        // A point behind a box is never reached; each dive heads somewhere new.
+        PickTarget(d);
     }
     if (d.requesting && pc.m_state == PlayerState::Diving) d.requesting = false;
     pc.AIControl(Toward(pc, d.target), false, d.requesting);

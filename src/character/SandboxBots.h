@@ -45,5 +45,6 @@ private:
     void Circle(PlayerController& pc, Drive& d, float dt);
     void BackAndForth(PlayerController& pc, Drive& d, float dt);
     void Wander(PlayerController& pc, Drive& d, float dt);
+    void PickTarget(Drive& d) const;
     Vector3 Toward(const PlayerController& pc, const Vector3& point) const;
 };

@@ -52,6 +52,7 @@ TEST(SandboxBots, FiveSecondsRunJumpDiveAndStayOnTheFloor) {
     bool jumped = false;
     bool dived = false;
     float lowest = 1e9f;
+    const Transform& player = s.h.Find("Player")->transform();
     PlayerState lastJumper = s.bots[1]->m_state;
     const int frames = static_cast<int>(5.0f / SceneHarness::kFrameSeconds);
     for (int f = 0; f < frames; ++f) {
@@ -61,6 +62,7 @@ TEST(SandboxBots, FiveSecondsRunJumpDiveAndStayOnTheFloor) {
             farthest[i] = std::max(farthest[i], Math::Magnitude(p - start[i]));
             lowest = std::min(lowest, p.y);
         }
+        lowest = std::min(lowest, player.position().y);
         const PlayerState now = s.bots[1]->m_state;
         if (now == PlayerState::Jumping && lastJumper != PlayerState::Jumping) ++jumpStarts;
         lastJumper = now;
