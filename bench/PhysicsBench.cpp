@@ -14,8 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchSummary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeapCounter.h"
 #include "platform/physics/Physics.h"
@@ -251,6 +253,11 @@ BENCHMARK(BM_PhysicsStepRatio)->UseManualTime()->Iterations(3000)->Unit(benchmar
 
 }  // namespace
 
+std::vector<std::string>& BenchSummaryLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 // The bench program's entry: the usual Google Benchmark run, then the physics summary.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -264,5 +271,6 @@ int main(int argc, char** argv) {
             "Bullet (target 0)\n",
             kCapsules, g_ratio.pairs, g_ratio.bareUs, g_ratio.platformUs, g_ratio.ratio,
             g_ratio.heapPerStep, g_ratio.bulletPerStep);
+    for (const std::string& line : BenchSummaryLines()) std::printf("%s\n", line.c_str());
     return 0;
 }
