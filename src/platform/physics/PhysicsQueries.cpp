@@ -62,6 +62,23 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
     }
 };
 
+// The collider a sweep or ray result names, when it should become the nearest hit so far:
+// wanted by the mask and trigger rule, not skipped, and nearer than `best` (ties go to the
+// older collider, so results do not depend on Bullet's visiting order).
+Collider* NearerHit(const btCollisionObject* object,
+                    const btCollisionWorld::LocalShapeInfo* shapeInfo, btScalar fraction,
+                    btScalar closest, const Collider* best, uint32_t mask, bool triggers,
+                    uint32_t stamp) {
+    const PhysicsHandle* h = HandleOf(object);
+    if (!h) return nullptr;
+    const int child = shapeInfo ? shapeInfo->m_triangleIndex : -1;
+    Collider* c = PhysicsWorldImpl::ColliderOf(*h, child);
+    if (!c || !Accepts(*c, mask, triggers) || Skipped(*c, stamp)) return nullptr;
+    if (fraction > closest) return nullptr;
+    if (best && fraction == closest && best->serial() < c->serial()) return nullptr;
+    return c;
+}
+
 struct SweepCallback : public btCollisionWorld::ConvexResultCallback {
     uint32_t mask = 0;
     bool triggers = true;
@@ -76,14 +93,9 @@ struct SweepCallback : public btCollisionWorld::ConvexResultCallback {
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                              bool normalInWorldSpace) override {
-        const PhysicsHandle* h = HandleOf(r.m_hitCollisionObject);
-        if (!h) return m_closestHitFraction;
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorldImpl::ColliderOf(*h, child);
-        if (!c || !Accepts(*c, mask, triggers) || Skipped(*c, stamp)) return m_closestHitFraction;
-        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        if (best && r.m_hitFraction == m_closestHitFraction && best->serial() < c->serial())
-            return m_closestHitFraction;
+        Collider* c = NearerHit(r.m_hitCollisionObject, r.m_localShapeInfo, r.m_hitFraction,
+                                m_closestHitFraction, best, mask, triggers, stamp);
+        if (!c) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         best = c;
         normal = normalInWorldSpace
@@ -107,14 +119,9 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
-        const PhysicsHandle* h = HandleOf(r.m_collisionObject);
-        if (!h) return m_closestHitFraction;
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorldImpl::ColliderOf(*h, child);
-        if (!c || !Accepts(*c, mask, triggers) || Skipped(*c, stamp)) return m_closestHitFraction;
-        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        if (best && r.m_hitFraction == m_closestHitFraction && best->serial() < c->serial())
-            return m_closestHitFraction;
+        Collider* c = NearerHit(r.m_collisionObject, r.m_localShapeInfo, r.m_hitFraction,
+                                m_closestHitFraction, best, mask, triggers, stamp);
+        if (!c) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         best = c;

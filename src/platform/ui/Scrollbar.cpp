@@ -26,12 +26,7 @@ void Scrollbar::SetValue(float v) {
     value = std::clamp(v, 0.0f, 1.0f);
     UpdateVisuals();
     if (value == before) return;
-    const float now = value;
-    InvokeAll(onValueChanged, now);
-    for (size_t i = 0; i < m_listeners.size(); ++i) {
-        auto listener = m_listeners[i];
-        listener(now);
-    }
+    NotifyValueChanged(onValueChanged, m_listeners, value);
 }
 
 void Scrollbar::AddListener(std::function<void(float)> listener) {

@@ -38,12 +38,7 @@ void Slider::SetValue(float v) {
     value = Clamped(v);
     UpdateVisuals();
     if (value == before) return;
-    const float now = value;
-    InvokeAll(onValueChanged, now);
-    for (size_t i = 0; i < m_listeners.size(); ++i) {
-        auto listener = m_listeners[i];
-        listener(now);
-    }
+    NotifyValueChanged(onValueChanged, m_listeners, value);
 }
 
 void Slider::AddListener(std::function<void(float)> listener) {

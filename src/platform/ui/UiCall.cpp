@@ -95,6 +95,15 @@ void InvokeAll(const std::vector<UiValueCall>& calls, float value) {
     for (size_t i = 0; i < calls.size(); ++i) calls[i].Invoke(MethodArg(value));
 }
 
+void NotifyValueChanged(const std::vector<UiValueCall>& calls,
+                        const std::vector<std::function<void(float)>>& listeners, float value) {
+    InvokeAll(calls, value);
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        auto listener = listeners[i];
+        listener(value);
+    }
+}
+
 namespace ui_detail {
 
 void ReadCall(UiCall& out, const TypeInfo* recordType, std::string_view recordName, bool valueEvent,

@@ -9,6 +9,7 @@
 // The method name and the argument are checked while the scene loads, so a typo is a load
 // error naming the JSON path of the entry, not a silent button.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ struct UiValueCall : UiCall {};
 // Runs every call of a list.
 void InvokeAll(const std::vector<UiCall>& calls);
 void InvokeAll(const std::vector<UiValueCall>& calls, float value);
+// A value event: the calls bound in scene data, then the listeners code added. Each listener
+// runs from a copy, so one that clears the list while it runs is safe.
+void NotifyValueChanged(const std::vector<UiValueCall>& calls,
+                        const std::vector<std::function<void(float)>>& listeners, float value);
 
 namespace ui_detail {
 // Reads an entry and checks its method and argument against the target's method table.
