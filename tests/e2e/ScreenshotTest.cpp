@@ -63,7 +63,7 @@ TEST(Screenshot, ShowcaseSceneRendersToAPictureOfTheAskedSize) {
         e2e::ScratchDir dir;
         const auto run =
             e2e::RunWobble(dir,
-                           {"--scene", "1", "--frames", "30", "--width", std::to_string(c.width),
+                           {"--scene", "19", "--frames", "30", "--width", std::to_string(c.width),
                             "--height", std::to_string(c.height), "--screenshot", "shot.png",
                             "--data-dir", (dir / "data").string()},
                            std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
@@ -92,7 +92,7 @@ TEST(Screenshot, ShowcaseSceneRendersToAPictureOfTheAskedSize) {
 
 TEST(Screenshot, WithoutADisplayTheProgramSaysSoAndWritesNothing) {
     e2e::ScratchDir dir;
-    const auto run = e2e::RunWobble(dir, {"--scene", "1", "--frames", "3", "--screenshot",
+    const auto run = e2e::RunWobble(dir, {"--scene", "19", "--frames", "3", "--screenshot",
                                           "shot.png", "--data-dir", (dir / "data").string()});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--screenshot needs a display"), std::string::npos) << run.err;
