@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr float kFrame = SceneHarness::kFrameSeconds;
 const std::string kYard = WOBBLE_ASSET_DIR "/scenes/ObstacleYard.json";
 
 int CountRoots(const SceneHarness& h, const std::string& name) {
@@ -143,12 +142,12 @@ TEST(ObstacleYard, SlidersWallsAndBeltsRunWithoutTouchingTheHeap) {
         SceneHarness h;
         ASSERT_TRUE(h.Load(fixture));
         if (GameManager::manager) GameManager::manager->GameStart = true;
-        // Long enough for every wall to have paused, held and turned a few times.
-        h.Seconds(3.0f);
-        const uint64_t before = HeapAllocationCount();
+        // Long enough for every wall to have paused, held and turned a few times, so the
+        // routine pool and list have grown to what the walls need at most.
         h.Seconds(10.0f);
+        const uint64_t before = HeapAllocationCount();
+        h.Seconds(20.0f);
         EXPECT_EQ(HeapAllocationCount(), before) << fixture;
-        (void)kFrame;
     }
 }
 
