@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "level/GameManager.h"
 #include "mechanics/AnimatedTextures.h"
@@ -134,6 +135,30 @@ TEST(ObstacleYard, BeltsScrollAlongTheirLength) {
     h.Seconds(2.0f);
     EXPECT_EQ(belt->mat->textureOffset.x, start.x);
     EXPECT_NEAR(belt->mat->textureOffset.y - start.y, -0.6f * 2.0f, 0.02f);
+}
+
+// Where every obstacle and thrown ball of the yard is after a while.
+std::vector<Vector3> YardAfter(uint64_t seed, float seconds) {
+    SceneHarness h(seed);
+    EXPECT_TRUE(h.Load(kYard));
+    h.Seconds(seconds);
+    std::vector<Vector3> out;
+    for (const char* path : {"Yard/SliderA", "Yard/SliderB", "Yard/SliderC", "Yard/Walls/Wall0",
+                             "Yard/Walls/Wall1", "Yard/Walls/Wall2", "Yard/Walls/Wall3"})
+        out.push_back(h.Find(path)->transform().position());
+    for (const auto& r : h.engine().roots())
+        if (r->name() == "ThrownBall" && !r->destroyed()) out.push_back(r->transform().position());
+    return out;
+}
+
+TEST(ObstacleYard, TheSameSeedPlaysTheSameYardAndAnotherSeedHoldsTheWallsOtherwise) {
+    const std::vector<Vector3> a = YardAfter(5, 12.0f);
+    EXPECT_EQ(a, YardAfter(5, 12.0f));
+    // Random holds and throw intervals come from the seed: some seed among a few must
+    // differ from seed 5 somewhere.
+    bool differs = false;
+    for (uint64_t seed : {6u, 7u, 8u}) differs = differs || YardAfter(seed, 12.0f) != a;
+    EXPECT_TRUE(differs);
 }
 
 TEST(ObstacleYard, SlidersWallsAndBeltsRunWithoutTouchingTheHeap) {
