@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "level/GameManager.h"
 #include "menus/LevelSelector.h"
 #include "platform/Platform.h"
 #include "platform/core/Engine.h"
@@ -152,7 +153,10 @@ TEST(MenuWindow, FromTheMenuThroughTheSelectorIntoALevelAndBack) {
             << "the card's yellow frame";
 
         ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() >= 2; }, 600));
-        w.Frames(60);
+        // The preview flight and the countdown come first; the controls appear with play.
+        ASSERT_TRUE(
+            w.Until([] { return GameManager::manager && GameManager::manager->GameStart; }, 900));
+        w.Frames(30);
         // The stand-in level scenes name their root after the level.
         char root[32];
         std::snprintf(root, sizeof root, "Level%02d/", w.engine->activeSceneIndex() - 2);
