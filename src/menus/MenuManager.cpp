@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "level/PointPlus.h"
 #include "menus/GameSettings.h"
+#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -124,6 +125,10 @@ void MenuManager::LoadLevel(int i) {
 }
 
 void MenuManager::showInterstitial() {
-    // The advertising service arrives with its platform layer; until then there is nothing
-    // to show or cache.
+    // Only a freshly loaded interstitial is shown; otherwise one is asked for, so the next
+    // request finds it ready.
+    if (Ads::CanShow(Ads::kInterstitial) && !Ads::IsPrecache(Ads::kInterstitial))
+        Ads::Show(Ads::kInterstitial);
+    else
+        Ads::Cache(Ads::kInterstitial);
 }

@@ -16,6 +16,7 @@
 #include "menus/LastRunBanner.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuSettings.h"
+#include "platform/ads/Ads.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
@@ -287,6 +288,31 @@ TEST(MainMenu, TheCarriedResultIsToldOnceAndNothingIsAwarded) {
         // The next visit has nothing to tell.
         v.Reenter();
         EXPECT_FALSE(v.Shown("MenuCanvas/Result"));
+    }
+}
+
+TEST(MainMenu, PlayAsksForAnInterstitialAndOpensTheLevelSelector) {
+    using Kind = Ads::Call::Kind;
+    const struct {
+        const char* name;
+        bool ready, precache;
+        Kind asked;
+    } cases[] = {{"nothing ready", false, false, Kind::Cache},
+                 {"a fresh one ready", true, false, Kind::Show},
+                 {"only a precache one", true, true, Kind::Cache}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Visit v(dir);
+        Ads::Reset();
+        if (c.ready) Ads::MakeReady(Ads::kInterstitial, c.precache);
+        v.Tap("MenuCanvas/Home/PlayButton");
+        ASSERT_EQ(Ads::Calls().size(), 1u);
+        EXPECT_EQ(Ads::Calls()[0].kind, c.asked);
+        EXPECT_EQ(Ads::Calls()[0].adType, Ads::kInterstitial);
+        v.h.Frames(1);
+        EXPECT_EQ(v.h.engine().activeSceneIndex(), 1);
+        Ads::Reset();
     }
 }
 
