@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "character/CameraControl.h"
@@ -16,6 +17,7 @@
 #include "level/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeapCounter.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputInjector.h"
@@ -426,6 +428,31 @@ TEST(InputRouting, JoystickAndCameraPadWorkUnderTwoThumbsAtOnce) {
     EXPECT_NEAR(r.joy->Vertical(), 1.0f, 1e-4f);
     EXPECT_EQ(r.pad->TouchDist, Vector2(10, 0));
     EXPECT_NEAR(r.pc->InputV, 1.0f, 1e-4f);
+}
+
+TEST(InputRoutingSteadyState, TouchPlayAllocatesNothing) {
+    Routing r;
+    r.router->controlMode = ControlMode::touch;
+    r.Play();
+    const Vector2 stick = r.ScreenCentreOf("TouchControls/Controls/Joystick");
+    const Vector2 jump = r.ScreenCentreOf("TouchControls/Controls/JumpButton");
+    r.in.TouchDown(0, stick);
+    r.in.TouchDown(1, {900, 500});
+    r.in.TouchDown(2, jump);
+    const auto wiggle = [&](int frames, int from) {
+        for (int f = from; f < from + frames; ++f) {
+            const float a = 0.1f * static_cast<float>(f);
+            r.in.TouchMove(0, stick + 90.0f * Vector2(std::cos(a), std::sin(a)));
+            r.in.TouchMove(1, Vector2(900.0f + static_cast<float>(f % 40), 500.0f));
+            r.h.Frames(1);
+        }
+    };
+    wiggle(60, 0);
+    const uint64_t before = HeapAllocationCount();
+    wiggle(60, 60);
+    EXPECT_EQ(HeapAllocationCount(), before);
+    EXPECT_GT(glm::length(r.joy->Value()), 0.5f);
+    EXPECT_TRUE(r.pc->JumpInput);
 }
 
 }  // namespace

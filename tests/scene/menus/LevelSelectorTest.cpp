@@ -13,6 +13,7 @@
 #include "menus/LevelSelector.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeapCounter.h"
 #include "platform/core/Screen.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Image.h"
@@ -260,6 +261,17 @@ TEST(LevelSelector, OpenedWithoutARunItStartsOne) {
     ASSERT_NE(LevelSequence::manager, nullptr);
     s.sel->Find = 40;
     ASSERT_TRUE(s.h.RunUntil([&] { return s.h.engine().activeSceneIndex() == 5; }, 600));
+}
+
+TEST(LevelSelectorSteadyState, TheSpinAllocatesNothing) {
+    Selecting s({2}, 0);
+    s.sel->waitToStop = 3.0f;
+    s.h.Frames(10);
+    ASSERT_TRUE(s.h.Find("SelectorCanvas/Scroller")->activeSelf());
+    const uint64_t before = HeapAllocationCount();
+    s.h.Seconds(2.0f);
+    EXPECT_EQ(HeapAllocationCount(), before);
+    EXPECT_FALSE(s.sel->stopped());
 }
 
 }  // namespace
