@@ -1,6 +1,7 @@
 #include "menus/LastRunBanner.h"
 
 #include "level/PointPlus.h"
+#include "menus/TextWrap.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene/Reflect.h"
 #include "platform/ui/Text.h"
@@ -22,7 +23,7 @@ void LastRunBanner::Start() {
     if (m_shown) {
         m_won = carrier->IsWin;
         if (title) title->SetText(m_won ? winTitle : loseTitle);
-        if (message) message->SetText(m_won ? winMessage : loseMessage);
+        if (message) SetWrappedText(*message, m_won ? winMessage : loseMessage);
         // Taken: the next visit of the menu (a run left through the pause menu) shows
         // nothing old.
         carrier->ReturnfromGame = false;
