@@ -1,0 +1,123 @@
+// A whole run through the shipped scenes, headless: the main menu's PLAY, the level
+// selector, a stand-in level played to its finish line, four times over, and back in the
+// main menu, which tells of the won run. A lost round ends the run at once.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/PlayerController.h"
+#include "data/GameData.h"
+#include "level/GameManager.h"
+#include "level/LevelSequence.h"
+#include "level/PointPlus.h"
+#include "menus/LevelSelector.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputInjector.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiModule.h"
+#include "support/SceneHarness.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Visit {
+    TempDir dir;
+    SceneHarness h;
+    InputInjector in{h.engine()};
+
+    Visit() {
+        Screen::SetSize(1280, 720);
+        h.engine().AddModule(std::make_unique<PrefsModule>(dir.path()));
+        AddUiModules(h.engine());
+        EXPECT_TRUE(h.LoadIndex(0));
+        h.Frames(2);
+    }
+    void Tap(const std::string& path) {
+        const Vector2 at = h.Find<RectTransform>(path)->rect().center();
+        in.TouchDown(0, at);
+        h.Frames(1);
+        in.TouchUp(0, at);
+        h.Frames(1);
+    }
+    int Scene() { return h.engine().activeSceneIndex(); }
+    // From the selector into the level it picks, until play is under way.
+    ::testing::AssertionResult IntoTheLevel() {
+        auto ok = h.RunUntil([&] { return Scene() >= 2 && Scene() <= 17; }, 60 * 20);
+        if (!ok) return ok;
+        return h.RunUntil([] { return GameManager::manager && GameManager::manager->GameStart; },
+                          60 * 15);
+    }
+    // A path inside the running stand-in level, whose root is named after the level.
+    std::string In(const std::string& path) {
+        const int n = Scene() - 2;
+        return std::string("Level") + (n < 10 ? "0" : "") + std::to_string(n) + "/" + path;
+    }
+    // The player's root put on the level's finish line.
+    void ToTheFinish() {
+        Rigidbody* body = GameManager::manager->MainPlayer->GetComponent<Rigidbody>();
+        body->SetPosition(h.Find(In("Finish"))->transform().position() - Vector3(0, 1.2f, 0));
+    }
+};
+
+TEST(RunThrough, FourWonRoundsBringTheWinBackToTheMenu) {
+    Visit r;
+    ASSERT_EQ(r.Scene(), 0);
+    r.Tap("MenuCanvas/Home/PlayButton");
+    std::vector<int> played;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(r.IntoTheLevel());
+        played.push_back(r.Scene());
+        ASSERT_NE(LevelSequence::manager, nullptr);
+        EXPECT_EQ(LevelSequence::manager->seq, played);
+        EXPECT_TRUE(r.h.Find(r.In("TouchControls/Controls"))->activeSelf());
+        r.ToTheFinish();
+        ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 60));
+        // Won: the next selection, or the menu after the last round.
+        ASSERT_TRUE(r.h.RunUntil([&] { return r.Scene() <= 1; }, 60 * 4));
+    }
+    // The selector picks the levels in order after the one saved in the store (0 at first).
+    EXPECT_EQ(played, (std::vector<int>{3, 4, 5, 6}));
+    ASSERT_EQ(r.Scene(), 0);
+    r.h.Frames(2);
+    EXPECT_TRUE(r.h.Find("MenuCanvas/Result")->activeSelf());
+    EXPECT_EQ(r.h.Find<Text>("MenuCanvas/Result/Ribbon/Title")->text, "YOU WON!");
+    EXPECT_EQ(Prefs::GetInt("currentLevel"), 4);
+}
+
+TEST(RunThrough, FallingBehindTheQuotaLosesAndEndsTheRun) {
+    Visit r;
+    r.Tap("MenuCanvas/Home/PlayButton");
+    ASSERT_TRUE(r.IntoTheLevel());
+    // The others fill the quota: the level is lost and the run ends 5 s later.
+    GameManager::manager->reach = GameManager::manager->QE;
+    ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 5));
+    ASSERT_TRUE(r.h.RunUntil([&] { return r.Scene() == 0; }, 60 * 6));
+    r.h.Frames(2);
+    EXPECT_EQ(r.h.Find<Text>("MenuCanvas/Result/Ribbon/Title")->text, "KNOCKED OUT");
+    ASSERT_NE(LevelSequence::manager, nullptr);
+    EXPECT_TRUE(LevelSequence::manager->seq.empty()) << "a fresh run";
+}
+
+TEST(RunThrough, LeavingThroughThePauseMenuTellsNothing) {
+    Visit r;
+    r.Tap("MenuCanvas/Home/PlayButton");
+    ASSERT_TRUE(r.IntoTheLevel());
+    r.Tap(r.In("PauseMenu/PauseButton"));
+    r.Tap(r.In("PauseMenu/Panel/Card/MenuButton"));
+    ASSERT_EQ(r.Scene(), 0);
+    r.h.Frames(2);
+    EXPECT_FALSE(r.h.Find("MenuCanvas/Result")->activeSelf());
+    EXPECT_TRUE(LevelSequence::manager->seq.empty());
+    EXPECT_FALSE(PointPlus::manager->ReturnfromGame);
+}
+
+}  // namespace
