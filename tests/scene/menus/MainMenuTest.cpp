@@ -246,7 +246,12 @@ TEST(MainMenu, PanelsSwitchFromTheControls) {
     GameObject* settings = v.h.Find("MenuCanvas/Settings");
     EXPECT_TRUE(home->activeSelf());
     EXPECT_FALSE(settings->activeSelf());
+    AudioMixer& mixer = AudioModule::Of(v.h.engine())->mixer();
+    mixer.ClearLog();
     v.Tap("MenuCanvas/Home/SettingsButton");
+    const auto plays = mixer.PlayLog();
+    ASSERT_EQ(plays.size(), 1u) << "one click sound";
+    EXPECT_STREQ(plays[0].object, "Sfx");
     EXPECT_FALSE(home->activeSelf());
     EXPECT_TRUE(settings->activeSelf());
     EXPECT_LT(v.h.Find("Showroom")->transform().localPosition().x, 0.0f) << "stepped aside";
