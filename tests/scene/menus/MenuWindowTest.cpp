@@ -14,7 +14,9 @@
 #include <set>
 #include <string>
 
+#include "character/InputManager.h"
 #include "level/GameManager.h"
+#include "level/PauseMenu.h"
 #include "menus/LevelSelector.h"
 #include "platform/Platform.h"
 #include "platform/core/Engine.h"
@@ -157,33 +159,31 @@ TEST(MenuWindow, FromTheMenuThroughTheSelectorIntoALevelAndBack) {
         ASSERT_TRUE(
             w.Until([] { return GameManager::manager && GameManager::manager->GameStart; }, 900));
         w.Frames(30);
-        // The stand-in level scenes name their root after the level.
-        char root[32];
-        std::snprintf(root, sizeof root, "Level%02d/", w.engine->activeSceneIndex() - 2);
-        const auto in = [&](const char* path) { return std::string(root) + path; };
+        // Wherever the level puts the templates of its controls.
+        const std::string controlsAt = InputManager::manager->gameObject().Path() + "/";
+        const std::string pauseAt =
+            w.engine->FindObjectOfType<PauseMenu>()->gameObject().Path() + "/";
         const Picture play = w.Capture("play_touch");
-        GameObject* controls = w.engine->Find(in("TouchControls/Controls"));
+        GameObject* controls = w.engine->Find(controlsAt + "Controls");
         ASSERT_NE(controls, nullptr);
         EXPECT_TRUE(controls->activeInHierarchy());
-        EXPECT_TRUE(
-            Looks(play.At(w.Centre(in("TouchControls/Controls/JumpButton")) + Vector2(0, 60)),
-                  {255, 158, 41}))
+        EXPECT_TRUE(Looks(play.At(w.Centre(controlsAt + "Controls/JumpButton") + Vector2(0, 60)),
+                          {255, 158, 41}))
             << "the orange JUMP button";
-        EXPECT_TRUE(
-            Looks(play.At(w.Centre(in("TouchControls/Controls/Joystick/Knob")) + Vector2(0, 42)),
-                  {255, 255, 255}, 30))
+        EXPECT_TRUE(Looks(play.At(w.Centre(controlsAt + "Controls/Joystick/Knob") + Vector2(0, 42)),
+                          {255, 255, 255}, 30))
             << "the joystick's knob";
 
-        w.Click(in("PauseMenu/PauseButton"));
+        w.Click(pauseAt + "PauseButton");
         const Picture paused = w.Capture("pause");
-        EXPECT_TRUE(Looks(paused.At(w.Centre(in("PauseMenu/Panel/Card")) + Vector2(0, 150)),
+        EXPECT_TRUE(Looks(paused.At(w.Centre(pauseAt + "Panel/Card") + Vector2(0, 150)),
                           {255, 250, 240}, 20))
             << "the pause card";
         // The dimmed level behind the panel is darker than in play.
         const Vector2 corner{10, 10};
         EXPECT_LT(paused.At(corner).y, play.At(corner).y - 20);
 
-        w.Click(in("PauseMenu/Panel/Card/MenuButton"));
+        w.Click(pauseAt + "Panel/Card/MenuButton");
         ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() == 0; }, 10));
         if (!w.keep) fs::remove_all(data);
     }

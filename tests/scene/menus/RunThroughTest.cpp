@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "character/InputManager.h"
 #include "character/PlayerController.h"
 #include "data/GameData.h"
 #include "level/GameManager.h"
 #include "level/LevelSequence.h"
+#include "level/PauseMenu.h"
 #include "level/PointPlus.h"
+#include "level/WinTrigger.h"
 #include "menus/LevelSelector.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputInjector.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/RectTransform.h"
@@ -55,15 +59,19 @@ struct Visit {
         return h.RunUntil([] { return GameManager::manager && GameManager::manager->GameStart; },
                           60 * 15);
     }
-    // A path inside the running stand-in level, whose root is named after the level.
-    std::string In(const std::string& path) {
-        const int n = Scene() - 2;
-        return std::string("Level") + (n < 10 ? "0" : "") + std::to_string(n) + "/" + path;
+    // Paths of the level's own controls, wherever the level puts their templates.
+    std::string Controls(const std::string& path) {
+        return InputManager::manager->gameObject().Path() + "/" + path;
     }
-    // The player's root put on the level's finish line.
+    std::string Pause(const std::string& path) {
+        return h.engine().FindObjectOfType<PauseMenu>()->gameObject().Path() + "/" + path;
+    }
+    // The player's root put on the level's finish line, feet at the bottom of the volume.
     void ToTheFinish() {
+        auto* finish = h.engine().FindObjectOfType<WinTrigger>();
+        const Bounds b = finish->GetComponent<Collider>()->bounds();
         Rigidbody* body = GameManager::manager->MainPlayer->GetComponent<Rigidbody>();
-        body->SetPosition(h.Find(In("Finish"))->transform().position() - Vector3(0, 1.2f, 0));
+        body->SetPosition(Vector3(b.center.x, b.min().y + 0.1f, b.center.z));
     }
 };
 
@@ -78,7 +86,7 @@ TEST(RunThrough, FourWonRoundsBringTheWinBackToTheMenu) {
         played.push_back(r.Scene());
         ASSERT_NE(LevelSequence::manager, nullptr);
         EXPECT_EQ(LevelSequence::manager->seq, played);
-        EXPECT_TRUE(r.h.Find(r.In("TouchControls/Controls"))->activeSelf());
+        EXPECT_TRUE(r.h.Find(r.Controls("Controls"))->activeSelf());
         r.ToTheFinish();
         ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 60));
         // Won: the next selection, or the menu after the last round.
@@ -111,8 +119,8 @@ TEST(RunThrough, LeavingThroughThePauseMenuTellsNothing) {
     Visit r;
     r.Tap("MenuCanvas/Home/PlayButton");
     ASSERT_TRUE(r.IntoTheLevel());
-    r.Tap(r.In("PauseMenu/PauseButton"));
-    r.Tap(r.In("PauseMenu/Panel/Card/MenuButton"));
+    r.Tap(r.Pause("PauseButton"));
+    r.Tap(r.Pause("Panel/Card/MenuButton"));
     ASSERT_EQ(r.Scene(), 0);
     r.h.Frames(2);
     EXPECT_FALSE(r.h.Find("MenuCanvas/Result")->activeSelf());
