@@ -219,6 +219,7 @@ void PhysicsWorldImpl::Rehome(Collider& c, Rigidbody* body) {
 
 void PhysicsWorldImpl::TakeOut(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
+    DetachJoints(b);
     if (rt.inBullet) world->removeRigidBody(rt.body.get());
     rt.inBullet = false;
     for (Collider* c : rt.colliders) RemoveOwnObject(*c);
@@ -293,6 +294,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
 
 void PhysicsWorldImpl::ReleaseBody(Rigidbody& b) {
     RemoveBody(b);
+    ForgetJointsOf(b);
     BodyRuntime& rt = *b.m_rt;
     rt.body.reset();
     rt.compound.reset();
