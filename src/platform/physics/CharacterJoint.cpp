@@ -35,9 +35,9 @@ Rigidbody* OwnBody(const CharacterJoint& j) {
     return b && !b->destroyed() ? b : nullptr;
 }
 
-// The joint's frame in world space: x along the twist axis (y along a hinge's turning axis
-// is z, as Bullet's hinge wants), at the anchor.
-btTransform WorldFrame(const CharacterJoint& j, JointKind kind) {
+// The joint's frame in world space at the anchor: x along the twist or turning axis, y along
+// the swing axis.
+btTransform WorldFrame(const CharacterJoint& j) {
     const Transform& t = j.transform();
     const Vector3 pivot = t.TransformPoint(j.anchor);
     Vector3 a = Math::Normalize(t.TransformDirection(j.axis));
@@ -53,13 +53,7 @@ btTransform WorldFrame(const CharacterJoint& j, JointKind kind) {
     }
     const Vector3 c = glm::cross(a, s);
     btMatrix3x3 basis;
-    if (kind == JointKind::Hinge) {
-        // Columns x, y, z = swing, axis x swing, axis.
-        const Vector3 y = glm::cross(a, s);
-        basis.setValue(s.x, y.x, a.x, s.y, y.y, a.y, s.z, y.z, a.z);
-    } else {
-        basis.setValue(a.x, s.x, c.x, a.y, s.y, c.y, a.z, s.z, c.z);
-    }
+    basis.setValue(a.x, s.x, c.x, a.y, s.y, c.y, a.z, s.z, c.z);
     return btTransform(basis, ToBt(pivot));
 }
 
@@ -155,7 +149,7 @@ void PhysicsWorldImpl::ForgetJointsOf(const Rigidbody& b) {
 
 void PhysicsWorldImpl::CaptureJointFrames(CharacterJoint& j) {
     JointRuntime& rt = *j.m_rt;
-    const btTransform frame = WorldFrame(j, j.kind);
+    const btTransform frame = WorldFrame(j);
     rt.localA = ObjectPose(j.transform()).inverse() * frame;
     rt.localB =
         j.connectedBody ? ObjectPose(j.connectedBody->transform()).inverse() * frame : frame;
@@ -186,8 +180,10 @@ void PhysicsWorldImpl::BuildConstraint(CharacterJoint& j) {
                               : std::make_unique<btConeTwistConstraint>(ra, fa);
             break;
         case JointKind::Hinge:
-            rt.constraint = b ? std::make_unique<btHingeConstraint>(ra, *b->m_rt->body, fa, fb)
-                              : std::make_unique<btHingeConstraint>(ra, fa);
+            // Bullet's own hinge lets a limb through its limit under a hard knock; the
+            // six-axis joint with one free turn holds it.
+            rt.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
+                ra, b ? *b->m_rt->body : btTypedConstraint::getFixedBody(), fa, fb);
             break;
         case JointKind::Fixed:
             rt.constraint = std::make_unique<btFixedConstraint>(
@@ -215,10 +211,13 @@ void PhysicsWorldImpl::ApplyJointLimits(CharacterJoint& j) {
             break;
         }
         case JointKind::Hinge: {
-            auto& c = static_cast<btHingeConstraint&>(*rt.constraint);
+            auto& c = static_cast<btGeneric6DofSpring2Constraint&>(*rt.constraint);
             const float lo = std::clamp(j.lowLimit, -180.0f, 180.0f);
             const float hi = std::clamp(j.highLimit, lo, 180.0f);
-            c.setLimit(lo * kDegToRad, hi * kDegToRad);
+            c.setLinearLowerLimit(btVector3(0, 0, 0));
+            c.setLinearUpperLimit(btVector3(0, 0, 0));
+            c.setAngularLowerLimit(btVector3(lo * kDegToRad, 0, 0));
+            c.setAngularUpperLimit(btVector3(hi * kDegToRad, 0, 0));
             break;
         }
         case JointKind::Fixed:
@@ -254,7 +253,7 @@ void PhysicsWorldImpl::SyncJoints() {
                     static_cast<btConeTwistConstraint&>(*rt.constraint).setFrames(fa, fb);
                     break;
                 case JointKind::Hinge:
-                    static_cast<btHingeConstraint&>(*rt.constraint).setFrames(fa, fb);
+                    static_cast<btGeneric6DofSpring2Constraint&>(*rt.constraint).setFrames(fa, fb);
                     break;
                 case JointKind::Fixed:
                     static_cast<btFixedConstraint&>(*rt.constraint).setFrames(fa, fb);

@@ -44,8 +44,8 @@ public:
     float swing1Limit = 45.0f;
     float swing2Limit = 45.0f;
     float twistLimit = 20.0f;
-    // Hinge: turning range about `axis` from the standing pose, degrees, -180..180, low <=
-    // high.
+    // Hinge: turning range of this body about `axis` from the standing pose, relative to the
+    // connected body, by the right-hand rule, degrees, -180..180, low <= high.
     float lowLimit = -90.0f;
     float highLimit = 0.0f;
     // Whether the two bodies still collide with each other.
