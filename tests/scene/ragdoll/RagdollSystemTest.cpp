@@ -258,6 +258,9 @@ class RagdollFall : public ::testing::TestWithParam<FallCase> {};
 TEST_P(RagdollFall, GetsUpWithTheRightClipAndTheRootAlongTheBody) {
     const FallCase& c = GetParam();
     Hero k;
+    // The alignment runs in the physics steps between two after-animation updates, which
+    // at 0.02 s steps are sometimes none: one step a frame makes it run exactly once.
+    k.h.engine().clock().fixedDeltaTime = kFrame;
     k.KnockOver(c.hit);
     ASSERT_TRUE(k.UntilState(PlayerStates::RagdollToAnim, 600));
     EXPECT_EQ(k.rs->LieOnBack, c.faceUp);
