@@ -72,8 +72,9 @@ inline const PhysicsHandle* HandleOf(const btCollisionObject* o) {
     return static_cast<const PhysicsHandle*>(o->getUserPointer());
 }
 
-// Base parameters (trigger flag, centre, friction, bounciness) and the shape's own.
-inline constexpr int kColliderKeySize = 6 + Collider::kMaxShapeParams;
+// Base parameters (trigger flag, centre, friction, bounciness, rolling friction) and the
+// shape's own.
+inline constexpr int kColliderKeySize = 7 + Collider::kMaxShapeParams;
 
 struct ColliderRuntime {
     std::unique_ptr<btCollisionShape> shape;
