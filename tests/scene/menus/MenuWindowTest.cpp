@@ -159,6 +159,9 @@ TEST(MenuWindow, FromTheMenuThroughTheSelectorIntoALevelAndBack) {
         ASSERT_TRUE(
             w.Until([] { return GameManager::manager && GameManager::manager->GameStart; }, 900));
         w.Frames(30);
+        ASSERT_NE(InputManager::manager, nullptr) << "the level holds templates/TouchControls.json";
+        ASSERT_NE(w.engine->FindObjectOfType<PauseMenu>(), nullptr)
+            << "the level holds templates/PauseMenu.json";
         // Wherever the level puts the templates of its controls.
         const std::string controlsAt = InputManager::manager->gameObject().Path() + "/";
         const std::string pauseAt =

@@ -86,6 +86,7 @@ TEST(RunThrough, FourWonRoundsBringTheWinBackToTheMenu) {
         played.push_back(r.Scene());
         ASSERT_NE(LevelSequence::manager, nullptr);
         EXPECT_EQ(LevelSequence::manager->seq, played);
+        ASSERT_NE(InputManager::manager, nullptr) << "the level holds templates/TouchControls.json";
         EXPECT_TRUE(r.h.Find(r.Controls("Controls"))->activeSelf());
         r.ToTheFinish();
         ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 60));
@@ -119,6 +120,8 @@ TEST(RunThrough, LeavingThroughThePauseMenuTellsNothing) {
     Visit r;
     r.Tap("MenuCanvas/Home/PlayButton");
     ASSERT_TRUE(r.IntoTheLevel());
+    ASSERT_NE(r.h.engine().FindObjectOfType<PauseMenu>(), nullptr)
+        << "the level holds templates/PauseMenu.json";
     r.Tap(r.Pause("PauseButton"));
     r.Tap(r.Pause("Panel/Card/MenuButton"));
     ASSERT_EQ(r.Scene(), 0);
