@@ -113,3 +113,22 @@ TEST_F(PhysicsTest, TriggerThatTurnsSolidOnAKinematicBodyThatTurnsDynamicFalls) 
     EXPECT_NEAR(limb->transform().position().y, 0.25f, 0.05f);
     EXPECT_EQ(log->Count("Contact Floor"), 1);
 }
+
+TEST_F(PhysicsTest, ABodyTurnedKinematicKeepsNoVelocityForLater) {
+    world->SetGravity(Vector3(0.0f));
+    GameObject* ball = Make("Ball", Vector3(0.0f));
+    Sphere(ball, 0.25f);
+    Rigidbody* body = Body(ball);
+    Step();
+    body->SetVelocity(Vector3(0, 3, -11));
+    Step();
+    body->SetKinematic(true);
+    // Moved about by hand while kinematic, as a ragdoll's root follows the hips.
+    for (int i = 0; i < 10; ++i) {
+        ball->transform().SetPosition(Vector3(0.01f * static_cast<float>(i), 0, 0));
+        Step();
+    }
+    body->SetKinematic(false);
+    Step();
+    EXPECT_LT(glm::length(body->velocity()), 1e-3f);
+}
