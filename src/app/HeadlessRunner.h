@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/LevelReport.h"
 
 struct RunResult {
     // False when the scene did not load; `error` says why and nothing else is filled in.
@@ -50,6 +51,10 @@ struct RunResult {
     bool navBaked = false;
     int navTiles = 0;
     double navBakeWallSeconds = 0.0;
+    // Every level played, in order, and how the run ended ("win", "lose", "unfinished").
+    std::vector<LevelPlayed> levels;
+    std::string runResult = "unfinished";
+    int levelsWon = 0;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
 

@@ -1,0 +1,71 @@
+#include "level/LevelSequence.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Reflect.h"
+
+WOBBLE_COMPONENT(LevelSequence) {
+    t.Field("seq", &LevelSequence::seq);
+    t.Field("TotalLevel", &LevelSequence::TotalLevel);
+    t.Field("RowPlay", &LevelSequence::RowPlay);
+    t.Method("GetNextLevel", &LevelSequence::GetNextLevel);
+    t.Method("PlayGame", &LevelSequence::PlayGame);
+    t.Method("LoadLevel", &LevelSequence::LoadLevel);
+}
+
+WOBBLE_COMPONENT(DontDestroy) {}
+
+LevelSequence* LevelSequence::manager = nullptr;
+
+void LevelSequence::Awake() {
+    // A run kept from an earlier visit of the menu that was left without ending it gives way
+    // to the fresh, empty one.
+    if (manager && manager != this) Destroy(manager);
+    manager = this;
+}
+
+void LevelSequence::OnEnable() {
+    manager = this;
+}
+
+void LevelSequence::OnDestroy() {
+    if (manager == this) manager = nullptr;
+}
+
+void LevelSequence::Start() {
+    DontDestroyOnLoad(&gameObject());
+}
+
+int LevelSequence::GetNextLevel() {
+    if (static_cast<int>(seq.size()) >= TotalLevel) return 0;
+    for (int attempt = 0; attempt <= TotalLevel; ++attempt) {
+        const int n = Random::Range(1, TotalLevel + 1);
+        Log::Print(std::to_string(n));
+        if (std::find(seq.begin(), seq.end(), n) == seq.end()) {
+            seq.push_back(n);
+            return n;
+        }
+    }
+    return 0;
+}
+
+void LevelSequence::PlayGame() {
+    if (seq.empty()) {
+        Log::Print("LevelSequence: PlayGame with no level chosen; staying in this scene");
+        return;
+    }
+    LoadLevel(seq.back());
+}
+
+void LevelSequence::LoadLevel(int i) {
+    Engine::Current().LoadScene(i);
+}
+
+void DontDestroy::Start() {
+    DontDestroyOnLoad(&gameObject());
+}
