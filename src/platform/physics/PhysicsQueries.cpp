@@ -37,16 +37,73 @@ bool ObjectWanted(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers, 
     return !solids.empty();
 }
 
+// Whether a sphere overlaps a sphere, capsule or box shape placed at `pose`: 1 or 0 when
+// the shape is one of those, -1 to leave it to Bullet's narrow phase. The shapes' sizes
+// are their true ones (a sphere's or capsule's margin is its radius, a box's lies inside
+// it), so this agrees with Bullet's contacts; probes meet mostly these, and Bullet's
+// general path costs a collision algorithm and a manifold per shape.
+int PrimitiveOverlap(const btCollisionShape& shape, const btTransform& pose, const btVector3& c,
+                     btScalar r) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar reach = static_cast<const btSphereShape&>(shape).getRadius() + r;
+            return (c - pose.getOrigin()).length2() < reach * reach ? 1 : 0;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const btVector3 p = pose.invXform(c);
+            const int axis = capsule.getUpAxis();
+            btVector3 q = p;
+            q[(axis + 1) % 3] = 0;
+            q[(axis + 2) % 3] = 0;
+            q[axis] = btClamped(p[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+            const btScalar reach = capsule.getRadius() + r;
+            return (p - q).length2() < reach * reach ? 1 : 0;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 p = pose.invXform(c);
+            const btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
+                              btClamped(p.z(), -h.z(), h.z()));
+            return (p - q).length2() < r * r ? 1 : 0;
+        }
+        default:
+            return -1;
+    }
+}
+
 struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
+    btVector3 center{0, 0, 0};
+    btScalar radius = 0;
     uint32_t mask = 0;
     bool triggers = true;
     uint32_t stamp = 0;
     std::vector<Collider*>* out = nullptr;
-    int count = 0;
+    // Found by the shortcut; `mutable` as Bullet asks through a const call.
+    mutable int count = 0;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectWanted(proxy, mask, triggers, stamp);
+        if (!ObjectWanted(proxy, mask, triggers, stamp)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsHandle* h = HandleOf(o);
+        Collider* c = h->collider;
+        if (!c) {
+            const auto& solids = PhysicsWorldImpl::RuntimeOf(*h->body).solids;
+            if (solids.size() != 1) return true;
+            c = solids[0];
+        }
+        const int hit =
+            PrimitiveOverlap(*o->getCollisionShape(), o->getWorldTransform(), center, radius);
+        if (hit < 0) return true;
+        if (hit == 1) Found(*c);
+        return false;
+    }
+
+    void Found(Collider& c) const {
+        PhysicsWorldImpl::RuntimeOf(c).queryStamp = stamp;
+        ++count;
+        if (out) out->push_back(&c);
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
@@ -60,9 +117,7 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
         if (!h) return 0.0f;
         Collider* c = PhysicsWorldImpl::ColliderOf(*h, probeFirst ? index1 : index0);
         if (!c || !Accepts(*c, mask, triggers) || Skipped(*c, stamp)) return 0.0f;
-        PhysicsWorldImpl::RuntimeOf(*c).queryStamp = stamp;
-        ++count;
-        if (out) out->push_back(c);
+        Found(*c);
         return 0.0f;
     }
 };
@@ -161,6 +216,8 @@ int PhysicsWorldImpl::OverlapSphere(const Vector3& center, float radius,
     queryObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     OverlapCallback cb;
     cb.probe = queryObject.get();
+    cb.center = ToBt(center);
+    cb.radius = radius;
     cb.mask = layerMask;
     cb.triggers = HitsTriggers(triggers);
     cb.stamp = stamp;
