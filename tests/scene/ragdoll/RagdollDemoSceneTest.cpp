@@ -1,4 +1,4 @@
-// The ragdoll demo scene (build index 3): it loads, the runner meets the ragdoll bumper and
+// The ragdoll demo scene (build index 21): it loads, the runner meets the ragdoll bumper and
 // goes flying, the faller lies and gets up, again and again, and everyone stays on the
 // ground.
 
@@ -12,7 +12,7 @@
 
 TEST(RagdollDemoScene, RunnersFlyFallersGetUpNobodyLeaves) {
     SceneHarness h;
-    ASSERT_TRUE(h.LoadIndex(3));
+    ASSERT_TRUE(h.LoadIndex(21));
     auto* runner = h.Find<RagdollSystem>("Runner");
     auto* faller = h.Find<RagdollSystem>("Faller");
     ASSERT_NE(runner, nullptr);
