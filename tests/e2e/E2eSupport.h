@@ -89,4 +89,27 @@ inline ProgramRun RunWobble(
     return run;
 }
 
+// The command prefix that runs a program under a virtual display. Several tests start one at
+// once under ctest -j, and two `xvfb-run -a` started together can race for the same display
+// number, so each process starts its search at a number of its own. Without -noreset the
+// server resets whenever its last client leaves, and a window opened during the reset finds
+// no display: a test that opens windows one after another would fail now and then.
+inline std::string Xvfb() {
+    const int first = 100 + static_cast<int>(::getpid() % 400) * 2;
+    return "xvfb-run -a -n " + std::to_string(first) + " -s '-screen 0 1920x1920x24 -noreset'";
+}
+
+inline bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// Output of a nested test run, safe to print in a failure message: ctest takes any
+// "[  SKIPPED ]" line in a test's output for a skip, which would hide the failure.
+inline std::string Quoted(std::string out) {
+    const std::string mark = "[  SKIPPED ]";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at))
+        out.replace(at, mark.size(), "[ (skipped) ]");
+    return out;
+}
+
 }  // namespace e2e

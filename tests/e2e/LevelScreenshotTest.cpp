@@ -13,13 +13,11 @@
 
 namespace {
 
-constexpr const char* kDisplay =
-    "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-    "xvfb-run -a -s '-screen 0 1920x1920x24'";
+const std::string kDisplay =
+    "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " +
+    e2e::Xvfb();
 
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
+using e2e::HaveXvfb;
 
 struct Shot {
     int width = 0, height = 0;

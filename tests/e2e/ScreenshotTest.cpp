@@ -19,15 +19,12 @@
 
 namespace {
 
-constexpr const char* kXvfb = "xvfb-run -a -s '-screen 0 1920x1920x24'";
 // Leak checks of a sanitised build stay off for the program drawn through Mesa: the GPU
 // driver is loaded and unloaded behind our back, so what it keeps cannot be told apart or
 // suppressed by name. Our own code's leaks are checked by the in-process and headless runs.
 constexpr const char* kNoDriverLeakCheck = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
 
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
+using e2e::HaveXvfb;
 
 struct Picture {
     int width = 0, height = 0;
@@ -67,7 +64,7 @@ TEST(Screenshot, ShowcaseSceneRendersToAPictureOfTheAskedSize) {
                             "--height", std::to_string(c.height), "--screenshot", "shot.png",
                             "--data-dir", (dir / "data").string()},
                            std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
-                               kNoDriverLeakCheck + " " + kXvfb);
+                               kNoDriverLeakCheck + " " + e2e::Xvfb());
         ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
         EXPECT_NE(run.out.find("picture shot.png"), std::string::npos) << run.out;
 
@@ -107,11 +104,12 @@ TEST(Screenshot, WithoutADisplayTheProgramSaysSoAndWritesNothing) {
 static int RunUnderXvfb(const std::string& filter, const std::string& logName, std::string& out) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string log = (std::filesystem::temp_directory_path() / logName).string();
-    const std::string cmd = std::string(kXvfb) + " env ASAN_OPTIONS=detect_leaks=0 '" + self +
+    const std::string cmd = e2e::Xvfb() + " env ASAN_OPTIONS=detect_leaks=0 '" + self +
                             "' --gtest_filter='" + filter + "' > '" + log + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(log);
     out.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    out = e2e::Quoted(out);
     std::filesystem::remove(log);
     return status;
 }
@@ -123,8 +121,8 @@ TEST(Screenshot, WindowTestsPassUnderAVirtualDisplay) {
         RunUnderXvfb("WindowTest.*:WindowEs.*:ShowcaseWindow.*", "wobble-window-tests.log", out);
     EXPECT_EQ(status, 0) << out;
     // A window that does not open skips its test: under Xvfb every one must run.
-    EXPECT_EQ(out.find("[  SKIPPED ] ShowcaseWindow"), std::string::npos) << out;
-    EXPECT_EQ(out.find("[  SKIPPED ] WindowTest"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[ (skipped) ] ShowcaseWindow"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[ (skipped) ] WindowTest"), std::string::npos) << out;
 }
 
 // The menu walk-throughs, one per screen shape: each draws a whole visit, which is slow in a
@@ -134,7 +132,7 @@ static void ExpectWalkThroughPasses(const std::string& shape) {
     const int status =
         RunUnderXvfb("MenuWindow." + shape + "*", "wobble-menu-" + shape + ".log", out);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(out.find("[  SKIPPED ]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[ (skipped) ]"), std::string::npos) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
