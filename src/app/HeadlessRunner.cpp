@@ -79,6 +79,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         return r;
     }
     r.windowed = window != nullptr;
+    RaceWatch* watch = AddRaceWatch(*engine, {options.noQuota, options.autoplay});
     const auto& platform = *engine->Module<PlatformContext>();
     r.assetDir = platform.assetDir();
     r.dataDir = platform.dataDir();
@@ -131,6 +132,8 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
                 window->CaptureNextFrame(options.screenshotPath);
             engine->Frame(dt);
             if (window && window->quitRequested()) break;
+            // A balancing race is over once every character has finished or left.
+            if (options.noQuota && watch->raceDone()) break;
         }
     }
     const uint64_t heapEnd = AllocationCount();
@@ -150,6 +153,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         r.navTiles = nav->tileCount();
         r.navBakeWallSeconds = nav->lastBakeSeconds();
     }
+    r.levelCharacters = watch->levels();
     r.sceneLoads = engine->sceneLoads();
     for (const auto& root : engine->roots()) r.objects += CountObjects(*root);
     r.log = Log::History();

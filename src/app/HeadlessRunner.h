@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "bots/RaceWatch.h"
 
 struct RunResult {
     // False when the scene did not load; `error` says why and nothing else is filled in.
@@ -50,6 +51,8 @@ struct RunResult {
     bool navBaked = false;
     int navTiles = 0;
     double navBakeWallSeconds = 0.0;
+    // Every level the run played, with one record per character (RaceWatch).
+    std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
 

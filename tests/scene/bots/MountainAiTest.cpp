@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "bots/BotSteering.h"
@@ -57,4 +58,42 @@ TEST(MountainAiCourse, BothBotsRunTheCourseToTheirLastNode) {
         EXPECT_GT(done[i].y, 1.5f) << b->gameObject().name();
         ++i;
     }
+}
+
+namespace {
+
+// Runs the course with the jump and dive cues switched off, so only the link can make the
+// bot jump. Returns {frames on the link, frames on the link with a jump request, frames with
+// a jump request anywhere}.
+std::array<int, 3> CrossTheGap(bool canOffMeshJump) {
+    Course c;
+    c.h.Find("JumpCue")->SetActive(false);
+    c.h.Find("DiveCue")->SetActive(false);
+    c.h.Find("Bot2")->SetActive(false);
+    MountainAi* b = c.Bot("Bot1");
+    b->CanOffMeshJump = canOffMeshJump;
+    std::array<int, 3> n{};
+    for (int f = 0; f < 60 * 9; ++f) {
+        c.h.Frames(1);
+        const bool onLink = b->agent->isOnOffMeshLink();
+        const bool jumping = b->controller()->JumpInput;
+        n[0] += onLink;
+        n[1] += onLink && jumping;
+        n[2] += jumping;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(MountainAiCourse, WithOffMeshJumpsItAsksToJumpOnEveryFrameOnTheLink) {
+    const std::array<int, 3> n = CrossTheGap(true);
+    ASSERT_GT(n[0], 0) << "the route crosses the gap's link";
+    EXPECT_EQ(n[1], n[0]);
+}
+
+TEST(MountainAiCourse, WithoutOffMeshJumpsItCrossesTheLinkWithoutAJumpRequest) {
+    const std::array<int, 3> n = CrossTheGap(false);
+    ASSERT_GT(n[0], 0);
+    EXPECT_EQ(n[2], 0);
 }
