@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "level/LevelObserver.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavModule.h"
@@ -84,6 +85,14 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
     r.assetDir = platform.assetDir();
     r.dataDir = platform.dataDir();
 
+    // Follows the levels through every scene load of the run; told before the first load so
+    // a level opened directly is reported too.
+    LevelReport levels;
+    LevelEvents::SetObserver(&levels);
+    struct ObserverOff {
+        ~ObserverOff() { LevelEvents::SetObserver(nullptr); }
+    } observerOff;
+
     const uint64_t heapBeforeLoad = AllocationCount();
     int index = -1;
     bool ok;
@@ -155,6 +164,9 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
     }
     r.levelCharacters = watch->levels();
     r.sceneLoads = engine->sceneLoads();
+    r.levels = levels.levels();
+    r.runResult = levels.runResult();
+    r.levelsWon = levels.levelsWon();
     for (const auto& root : engine->roots()) r.objects += CountObjects(*root);
     r.log = Log::History();
     if (window) {

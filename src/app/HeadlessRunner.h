@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/LevelReport.h"
 #include "bots/RaceWatch.h"
 
 struct RunResult {
@@ -51,7 +52,11 @@ struct RunResult {
     bool navBaked = false;
     int navTiles = 0;
     double navBakeWallSeconds = 0.0;
-    // Every level the run played, with one record per character (RaceWatch).
+    // Every level played, in order, and how the run ended ("win", "lose", "unfinished").
+    std::vector<LevelPlayed> levels;
+    std::string runResult = "unfinished";
+    int levelsWon = 0;
+    // The same levels with one record per character (RaceWatch).
     std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;

@@ -61,6 +61,20 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
     j["objects"] = r.objects;
     j["navigation"] = {
         {"baked", r.navBaked}, {"tiles", r.navTiles}, {"bake_wall_seconds", r.navBakeWallSeconds}};
+    j["levels"] = nlohmann::ordered_json::array();
+    for (const LevelPlayed& l : r.levels) {
+        nlohmann::ordered_json arrivals = nlohmann::ordered_json::array();
+        for (const LevelArrival& a : l.arrivals)
+            arrivals.push_back({{"name", a.name}, {"time", a.time}, {"player", a.player}});
+        j["levels"].push_back({{"build_index", l.buildIndex},
+                               {"type", l.type},
+                               {"result", l.result},
+                               {"reach", l.reach},
+                               {"quota", l.quota},
+                               {"players", l.players},
+                               {"arrivals", std::move(arrivals)}});
+    }
+    j["run"] = {{"result", r.runResult}, {"levels_won", r.levelsWon}};
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
     j["log"] = r.log;

@@ -1,12 +1,17 @@
 #include "level/GameManager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "character/CameraControl.h"
 #include "character/PlayerController.h"
 #include "data/GameData.h"
+#include "level/CountDowner.h"
+#include "level/LevelObserver.h"
 #include "level/LevelSequence.h"
 #include "level/PointPlus.h"
+#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -34,6 +39,7 @@ WOBBLE_COMPONENT(GameManager) {
     t.Field("path", &GameManager::path);
     t.Field("PreveiwCam", &GameManager::PreveiwCam);
     t.Field("MainCamera", &GameManager::MainCamera);
+    t.Field("counter", &GameManager::counter);
     t.Field("LookAtTarget", &GameManager::LookAtTarget);
     t.Field("LoseWin", &GameManager::LoseWin);
     t.Field("WiningWin", &GameManager::WiningWin);
@@ -50,6 +56,17 @@ WOBBLE_COMPONENT(GameManager) {
 
 GameManager* GameManager::manager = nullptr;
 
+namespace {
+
+// Writes "reach/QE" into the label without building a new string each frame.
+void WriteCount(Text& label, int reach, int quota) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%d/%d", reach, quota);
+    if (n > 0) label.SetText(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+}  // namespace
+
 void GameManager::Awake() {
     manager = this;
 }
@@ -62,38 +79,104 @@ void GameManager::OnDestroy() {
     if (manager == this) manager = nullptr;
 }
 
-// The preview, the countdown and the interstitial request between levels are still to come;
-// until then a level starts in play at once.
 void GameManager::Start() {
     if (MainCamera) PlayerCam = MainCamera->gameObject().GetComponent<CameraControl>();
+    if (PlayerCam) PlayerCam->SetEnabled(false);
+    if (PreveiwCam) PreveiwCam->SetEnabled(false);
+
+    players.clear();
     Engine::Current().FindObjectsOfType(players);
     Log::Print(std::to_string(players.size()));
-    const LevelSequence* run = LevelSequence::manager;
-    const int p = run ? run->Position() : 0;
-    if (MainPlayer && MainPlayer->data && p >= 0 &&
-        p < static_cast<int>(MainPlayer->data->PlayerNum.size())) {
-        const GameData& d = *MainPlayer->data;
-        numofPlayer = d.PlayerNum[p];
-        const auto& quota = leveltype == LevelType::Eliminated ? d.ElimintedNum : d.QualifingNum;
-        if (p < static_cast<int>(quota.size())) QE = quota[p];
+
+    for (PlayerController* pc : players) pc->CanInput = false;
+    if (leveltype != LevelType::TimeOut) {
+        for (PlayerController* pc : players) {
+            pc->gameObject().SetActive(false);
+            pc->CanInput = false;
+        }
     }
-    StartGame();
+    inPreview = true;
+
+    // A level opened on its own (a test, a screenshot, a course tried out from the command
+    // line) plays as the first level of a run.
+    const LevelSequence* run = LevelSequence::manager;
+    const int p = run && run->Position() >= 0 ? run->Position() : 0;
+    if (MainPlayer && MainPlayer->data) {
+        const GameData& d = *MainPlayer->data;
+        const auto& quota = leveltype == LevelType::Eliminated ? d.ElimintedNum : d.QualifingNum;
+        if (p < static_cast<int>(d.PlayerNum.size()) && p < static_cast<int>(quota.size())) {
+            numofPlayer = d.PlayerNum[p];
+            QE = quota[p];
+        } else {
+            Log::Print("GameManager: the game data has no player count or quota for run position " +
+                       std::to_string(p) + "; the level keeps numofPlayer " +
+                       std::to_string(numofPlayer) + " and QE " + std::to_string(QE));
+        }
+    }
+
+    if (leveltype != LevelType::TimeOut) {
+        const int bots = std::min(numofPlayer - 1, static_cast<int>(players.size()));
+        for (int i = 0; i < bots; ++i)
+            players[static_cast<size_t>(i)]->gameObject().SetActive(true);
+    }
+    if (MainPlayer) MainPlayer->gameObject().SetActive(true);
+
+    m_activeAtStart = 0;
+    for (const PlayerController* pc : players)
+        if (pc->gameObject().activeInHierarchy()) ++m_activeAtStart;
+    if (LevelObserver* o = LevelEvents::Observer()) o->LevelStarted(*this);
 }
 
 void GameManager::Update() {
     if (Input::GetKeyDown(KeyCode::Return)) LevelSelect();
-    if (leveltype != LevelType::TimeOut) {
-        if (QualifWindow) QualifWindow->SetActive(true);
-        if (Qualification) Qualification->SetText(std::to_string(reach) + "/" + std::to_string(QE));
-        if (QualifyText)
-            QualifyText->SetText(leveltype == LevelType::Eliminated ? "ELIMINATED" : "QUALIFIED");
-        if (reach >= QE) {
-            if (leveltype == LevelType::Eliminated)
-                GameWin();
+
+    if (inPreview) {
+        if (PlayerCam) PlayerCam->SetEnabled(false);
+        if (PreveiwCam) PreveiwCam->SetEnabled(true);
+        if (PreveiwCam && MainCamera) {
+            Transform& cam = MainCamera->transform();
+            const Transform& cart = PreveiwCam->transform();
+            cam.SetPosition(cart.position());
+            if (LookAtTarget)
+                cam.LookAt(LookAtTarget->position());
             else
-                GameLose();
+                cam.SetRotation(cart.rotation());
+        }
+        // The cart may count its position in any of the path's units; the end is one world
+        // unit before the path's end.
+        bool ended = !PreveiwCam || !path;
+        if (!ended) {
+            const float at = path->FromPathNativeUnits(
+                path->ToNativePathUnits(PreveiwCam->m_Position, PreveiwCam->m_PositionUnits),
+                PositionUnits::Distance);
+            ended = at >= path->PathLength() - 1.0f;
+        }
+        if (ended) {
+            if (PlayerCam) PlayerCam->SetEnabled(true);
+            if (PreveiwCam) PreveiwCam->SetEnabled(false);
+            inPreview = false;
+            inCountDown = true;
+            if (counter) counter->gameObject().SetActive(true);
         }
     }
+
+    switch (leveltype) {
+        case LevelType::Eliminated:
+            if (QualifWindow) QualifWindow->SetActive(true);
+            if (Qualification) WriteCount(*Qualification, reach, QE);
+            if (QualifyText) QualifyText->SetText("ELIMINATED");
+            if (reach >= QE) GameWin();
+            break;
+        case LevelType::Qualified:
+            if (Qualification) WriteCount(*Qualification, reach, QE);
+            if (QualifyText) QualifyText->SetText("QUALIFIED");
+            if (QualifWindow) QualifWindow->SetActive(true);
+            if (reach >= QE) GameLose();
+            break;
+        case LevelType::TimeOut:
+            break;
+    }
+
     if (GameOver) {
         for (PlayerController* pc : players) pc->CanInput = false;
         GameStart = false;
@@ -102,13 +185,18 @@ void GameManager::Update() {
 
 void GameManager::StartGame() {
     GameStart = true;
+    if (counter) counter->gameObject().SetActive(false);
     for (PlayerController* pc : players) pc->CanInput = true;
+    if (LevelObserver* o = LevelEvents::Observer()) o->PlayStarted(*this);
 }
 
 void GameManager::TargetReach(GameObject* obj, int i) {
     if (GameOver) return;
     ++reach;
-    if (obj) obj->SetActive(false);
+    if (obj) {
+        if (LevelObserver* o = LevelEvents::Observer()) o->Arrived(*this, *obj, i != 0);
+        obj->SetActive(false);
+    }
     if (i != 0) {
         if (leveltype == LevelType::Eliminated)
             GameLose();
@@ -122,6 +210,7 @@ void GameManager::GameWin() {
     GameOver = true;
     if (WiningWin) WiningWin->SetActive(true);
     Invoke("LevelSelect", 3.0f);
+    if (LevelObserver* o = LevelEvents::Observer()) o->Decided(*this, true);
 }
 
 void GameManager::GameLose() {
@@ -130,16 +219,32 @@ void GameManager::GameLose() {
     if (LoseWin) LoseWin->SetActive(true);
     Invoke("MainMenu", 5.0f);
     if (PointPlus::manager) PointPlus::manager->IsWin = false;
+    if (LevelObserver* o = LevelEvents::Observer()) o->Decided(*this, false);
 }
 
 void GameManager::LevelSelect() {
     LevelSequence* run = LevelSequence::manager;
-    if (run && static_cast<int>(run->seq.size()) < run->RowPlay) {
+    if (!run) {
+        Log::Print("GameManager: no run in progress; back to the main menu");
+        Engine::Current().LoadScene(0);
+        return;
+    }
+    // Between the second and the third level of a run is where the game asks for an
+    // interstitial; a precache one is not worth showing, so the service is asked for a better
+    // one instead.
+    if (run->seq.size() == 2) {
+        if (Ads::CanShow(Ads::kInterstitial) && !Ads::IsPrecache(Ads::kInterstitial))
+            Ads::Show(Ads::kInterstitial);
+        else
+            Ads::Cache(Ads::kInterstitial);
+    }
+    if (static_cast<int>(run->seq.size()) < run->RowPlay) {
         Engine::Current().LoadScene(1);
         return;
     }
     MainMenu();
     if (PointPlus::manager) PointPlus::manager->IsWin = true;
+    if (LevelObserver* o = LevelEvents::Observer()) o->RunWon();
 }
 
 void GameManager::MainMenu() {
@@ -149,10 +254,13 @@ void GameManager::MainMenu() {
 }
 
 void GameManager::ContinueNextLevel() {
-    int next = LevelSequence::manager ? LevelSequence::manager->GetNextLevel() : 0;
-    if (next == 0 && PointPlus::manager) {
-        PointPlus::manager->ReturnfromGame = true;
-        PointPlus::manager->IsWin = true;
+    const int next = LevelSequence::manager ? LevelSequence::manager->GetNextLevel() : 0;
+    if (next == 0) {
+        if (PointPlus::manager) {
+            PointPlus::manager->ReturnfromGame = true;
+            PointPlus::manager->IsWin = true;
+        }
+        if (LevelObserver* o = LevelEvents::Observer()) o->RunWon();
     }
     Engine::Current().LoadScene(next);
 }

@@ -89,8 +89,11 @@ public:
 
     // Every active character found at start, the player's included, in scene-search order.
     const std::vector<PlayerController*>& Players() const { return players; }
+    // Characters whose objects were active once the start had run (those taking part).
+    int ActivePlayers() const { return m_activeAtStart; }
 
 private:
     std::vector<PlayerController*> players;
     CameraControl* PlayerCam = nullptr;
+    int m_activeAtStart = 0;
 };

@@ -250,6 +250,21 @@ std::vector<float> Tick() {
     return Beep(NoteHz(81), 0.15, 0.05, 0.6f);
 }
 
+// The whole start countdown in one clip: a tick at 3, 2 and 1 seconds left and the "go!" as
+// play starts, so one Play at the countdown's start keeps time with the pictures.
+std::vector<float> Countdown() {
+    const std::vector<float> tick = Tick();
+    const std::vector<float> go = CountdownGo();
+    std::vector<float> out(static_cast<size_t>(Frames(3.0)) + go.size(), 0.0f);
+    for (int second = 0; second < 3; ++second) {
+        const size_t at = static_cast<size_t>(Frames(static_cast<double>(second)));
+        for (size_t i = 0; i < tick.size(); ++i) out[at + i] += tick[i];
+    }
+    const size_t at = static_cast<size_t>(Frames(3.0));
+    for (size_t i = 0; i < go.size(); ++i) out[at + i] += go[i];
+    return out;
+}
+
 const Entry kEntries[] = {
     {"jump", 1, &Jump},
     {"falling", 1, &Falling},
@@ -261,6 +276,7 @@ const Entry kEntries[] = {
     {"footstep4", 1, &FootstepN<3>},
     {"countdown_tick", 1, &Tick},
     {"countdown_go", 1, &CountdownGo},
+    {"countdown", 1, &Countdown},
     {"ui_click", 1, &UiClick},
     {"coin", 1, &Coin},
     {"win", 1, &Win},

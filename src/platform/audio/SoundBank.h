@@ -3,8 +3,8 @@
 // comes out the same, sample for sample, every time it is made.
 //
 // Effects: "jump", "falling", "hit", "dive", "footstep1".."footstep4", "countdown_tick",
-// "countdown_go", "ui_click", "coin", "win", "lose", "bounce", "splash".
-// Music, seamless loops: "music_menu", "music_level".
+// "countdown_go", "countdown" (the whole 3-2-1-go), "ui_click", "coin", "win", "lose", "bounce",
+// "splash". Music, seamless loops: "music_menu", "music_level".
 
 #include <memory>
 #include <string_view>

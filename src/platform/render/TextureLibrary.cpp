@@ -273,6 +273,97 @@ PixelImage LevelPicture(int index) {
     return c.img;
 }
 
+// The start countdown's pictures: chunky, outlined "3", "2", "1" and "GO!", drawn as thick
+// strokes so they read at a glance over any part of a course.
+struct Stroke {
+    std::vector<Vector2> points;  // a polyline in the glyph's box, x right, y down, each 0..1
+};
+
+std::vector<Stroke> Glyph(char c) {
+    switch (c) {
+        case '1':
+            return {{{{0.3f, 0.24f}, {0.52f, 0.08f}, {0.52f, 0.92f}}},
+                    {{{0.3f, 0.92f}, {0.74f, 0.92f}}}};
+        case '2':
+            return {{{{0.22f, 0.28f},
+                      {0.32f, 0.13f},
+                      {0.5f, 0.08f},
+                      {0.69f, 0.13f},
+                      {0.78f, 0.29f},
+                      {0.72f, 0.46f},
+                      {0.22f, 0.92f},
+                      {0.8f, 0.92f}}}};
+        case '3':
+            return {{{{0.22f, 0.15f},
+                      {0.5f, 0.08f},
+                      {0.74f, 0.15f},
+                      {0.78f, 0.3f},
+                      {0.7f, 0.43f},
+                      {0.46f, 0.5f},
+                      {0.72f, 0.57f},
+                      {0.8f, 0.72f},
+                      {0.74f, 0.86f},
+                      {0.5f, 0.93f},
+                      {0.2f, 0.85f}}}};
+        case 'G':
+            return {{{{0.8f, 0.22f},
+                      {0.63f, 0.09f},
+                      {0.4f, 0.09f},
+                      {0.22f, 0.22f},
+                      {0.15f, 0.5f},
+                      {0.22f, 0.78f},
+                      {0.4f, 0.91f},
+                      {0.63f, 0.91f},
+                      {0.8f, 0.78f},
+                      {0.8f, 0.56f},
+                      {0.56f, 0.56f}}}};
+        case 'O': {
+            Stroke ring;
+            for (int i = 0; i <= 24; ++i) {
+                const float a = static_cast<float>(i) / 24.0f * 6.2831853f;
+                ring.points.push_back({0.5f + 0.32f * std::cos(a), 0.5f + 0.41f * std::sin(a)});
+            }
+            return {ring};
+        }
+        case '!':
+            return {{{{0.5f, 0.08f}, {0.5f, 0.64f}}}, {{{0.5f, 0.9f}, {0.5f, 0.9f}}}};
+        default:
+            return {};
+    }
+}
+
+float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
+    const Vector2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + t * ab));
+}
+
+PixelImage CountdownSign(const std::string& text, const Vector4& fill) {
+    const int cell = 192;
+    const int w = cell * static_cast<int>(text.size());
+    Canvas c(w, cell);
+    c.Fill([](float, float) { return Rgb(0, 0, 0, 0); });
+    const auto near = [&](float u, float v, float radius) {
+        // (u, v) over the whole picture; each character owns one square cell.
+        const float x = u * static_cast<float>(text.size());
+        const size_t k = std::min(static_cast<size_t>(x), text.size() - 1);
+        const Vector2 p(x - static_cast<float>(k), v);
+        for (const Stroke& s : Glyph(text[k]))
+            for (size_t i = 0; i < s.points.size(); ++i) {
+                const Vector2 b = s.points[std::min(i + 1, s.points.size() - 1)];
+                if (SegmentDistance(p, s.points[i], b) < radius) return true;
+            }
+        return false;
+    };
+    c.Paint([&](float u, float v) { return near(u, v, 0.15f); }, Rgb(0.16f, 0.1f, 0.24f));
+    c.Paint([&](float u, float v) { return near(u, v, 0.1f); }, fill);
+    // A light band on the upper half of each stroke: the toy-like shine.
+    c.Paint([&](float u, float v) { return v < 0.45f && near(u, v, 0.045f); },
+            Rgb(1.0f, 1.0f, 1.0f, 0.35f));
+    return c.img;
+}
+
 PixelImage Plain(const Vector4& color) {
     Canvas c(4, 4);
     c.Fill([&](float, float) { return color; });
@@ -312,6 +403,8 @@ std::vector<std::string> MakeNames() {
         n.push_back(std::string("pattern_") + p);
         n.push_back(std::string("skin_icon_") + p);
     }
+    for (const char* sign : {"countdown_3", "countdown_2", "countdown_1", "countdown_go"})
+        n.push_back(sign);
     for (int i = 0; i < 16; ++i) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "level_%02d", i);
@@ -350,6 +443,14 @@ bool Generate(std::string_view name, PixelImage& out) {
         out = SkinIcon(name.substr(10));
     } else if (name.starts_with("pattern_")) {
         out = Pattern(name.substr(8));
+    } else if (name == "countdown_3") {
+        out = CountdownSign("3", Rgb(1.0f, 0.36f, 0.36f));
+    } else if (name == "countdown_2") {
+        out = CountdownSign("2", Rgb(1.0f, 0.62f, 0.2f));
+    } else if (name == "countdown_1") {
+        out = CountdownSign("1", Rgb(1.0f, 0.86f, 0.2f));
+    } else if (name == "countdown_go") {
+        out = CountdownSign("GO!", Rgb(0.36f, 0.9f, 0.36f));
     } else {
         out = LevelPicture((name[6] - '0') * 10 + (name[7] - '0'));
     }

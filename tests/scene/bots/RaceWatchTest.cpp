@@ -52,10 +52,11 @@ TEST(RaceWatch, AnIdlePlayerIsStuckFromTheFifthSecondAndArrivalsAreTimed) {
     EXPECT_NEAR(b1.finish_time, 5.5, 0.05);
     EXPECT_EQ(b1.stuck_seconds, 0.0) << "it ran until it finished";
     const CharacterRecord& b2 = w.Of("Bot2");
-    EXPECT_FALSE(b2.finished);
-    // No finish on this course: after its last node the bot stands at the gap's edge.
-    EXPECT_GT(b2.longest_stuck, 15.0);
-    EXPECT_FALSE(w.watch->raceDone());
+    EXPECT_TRUE(b2.finished) << "it ran the course to the finish";
+    EXPECT_GT(b2.finish_time, 5.0);
+    EXPECT_LT(b2.finish_time, 20.0);
+    EXPECT_EQ(b2.stuck_seconds, 0.0);
+    EXPECT_FALSE(w.watch->raceDone()) << "the player is still out there";
 }
 
 TEST(RaceWatch, APutBackCharacterCountsARespawnAndRunningAgainIsProgress) {

@@ -22,10 +22,10 @@ float Rms(const std::vector<float>& s) {
 
 TEST(SoundBankTest, EveryClipIsDeterministicAudibleAndWithinFullScale) {
     const char* expected[] = {
-        "jump",      "falling",    "hit",        "dive",           "footstep1",
-        "footstep2", "footstep3",  "footstep4",  "countdown_tick", "countdown_go",
-        "ui_click",  "coin",       "win",        "lose",           "bounce",
-        "splash",    "music_menu", "music_level"};
+        "jump",      "falling",    "hit",         "dive",           "footstep1",
+        "footstep2", "footstep3",  "footstep4",   "countdown_tick", "countdown_go",
+        "ui_click",  "coin",       "win",         "lose",           "bounce",
+        "splash",    "music_menu", "music_level", "countdown"};
     ASSERT_EQ(SoundBank::Names().size(), std::size(expected));
     for (const char* name : expected) {
         SCOPED_TRACE(name);
@@ -50,6 +50,10 @@ TEST(SoundBankTest, EveryClipIsDeterministicAudibleAndWithinFullScale) {
         if (music) {
             EXPECT_GT(a->length(), 6.0f);
             EXPECT_LT(a->length(), 30.0f);
+        } else if (std::string(name) == "countdown") {
+            // Ticks at 0, 1 and 2 s and the "go!" at 3 s.
+            EXPECT_GT(a->length(), 3.0f);
+            EXPECT_LT(a->length(), 4.0f);
         } else {
             EXPECT_LT(a->length(), 2.0f) << "an effect is short";
         }

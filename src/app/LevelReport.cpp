@@ -1,0 +1,70 @@
+#include "app/LevelReport.h"
+
+#include "level/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+namespace {
+
+const char* TypeName(LevelType t) {
+    switch (t) {
+        case LevelType::Qualified:
+            return "Qualified";
+        case LevelType::Eliminated:
+            return "Eliminated";
+        case LevelType::TimeOut:
+            return "TimeOut";
+    }
+    return "Qualified";
+}
+
+}  // namespace
+
+LevelPlayed* LevelReport::Current(const GameManager& level) {
+    if (m_current != &level || m_levels.empty()) return nullptr;
+    return &m_levels.back();
+}
+
+void LevelReport::LevelStarted(const GameManager& level) {
+    LevelPlayed entry;
+    entry.buildIndex = Engine::Current().activeSceneIndex();
+    entry.type = TypeName(level.leveltype);
+    entry.reach = level.reach;
+    entry.quota = level.QE;
+    entry.players = level.ActivePlayers();
+    m_levels.push_back(std::move(entry));
+    m_current = &level;
+    m_levelStart = Time::GameTime();
+}
+
+void LevelReport::Arrived(const GameManager& level, const GameObject& who, bool player) {
+    LevelPlayed* entry = Current(level);
+    if (!entry) return;
+    entry->reach = level.reach;
+    entry->arrivals.push_back({who.name(), Time::GameTime() - m_levelStart, player});
+}
+
+void LevelReport::Decided(const GameManager& level, bool won) {
+    LevelPlayed* entry = Current(level);
+    if (!entry) return;
+    entry->result = won ? "win" : "lose";
+    entry->reach = level.reach;
+}
+
+void LevelReport::RunWon() {
+    m_runWon = true;
+}
+
+std::string LevelReport::runResult() const {
+    for (const LevelPlayed& l : m_levels)
+        if (l.result == "lose") return "lose";
+    return m_runWon ? "win" : "unfinished";
+}
+
+int LevelReport::levelsWon() const {
+    int n = 0;
+    for (const LevelPlayed& l : m_levels)
+        if (l.result == "win") ++n;
+    return n;
+}

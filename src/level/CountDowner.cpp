@@ -1,0 +1,53 @@
+#include "level/CountDowner.h"
+
+#include <string>
+
+#include "level/GameManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Reflect.h"
+#include "platform/ui/Image.h"
+
+WOBBLE_COMPONENT(CountDowner) {
+    t.Field("StartTime", &CountDowner::StartTime);
+    t.Field("countUI", &CountDowner::countUI);
+    t.Field("countAudio", &CountDowner::countAudio);
+    t.Field("UI", &CountDowner::UI);
+    t.Field("end", &CountDowner::end);
+    t.Field("source", &CountDowner::source);
+    t.Field("Musicsource", &CountDowner::Musicsource);
+    t.Field("clips", &CountDowner::clips);
+    t.Field("delay", &CountDowner::delay);
+}
+
+void CountDowner::Start() {
+    timer = static_cast<float>(StartTime);
+    if (source) {
+        source->SetClip(countAudio);
+        source->Play();
+    }
+}
+
+void CountDowner::Update() {
+    if (end) return;
+    const int k = static_cast<int>(timer);
+    if (k >= 0 && k < static_cast<int>(countUI.size())) {
+        if (UI) UI->sprite = countUI[static_cast<size_t>(k)];
+    } else if (!m_reportedPictures) {
+        m_reportedPictures = true;
+        Log::Print("CountDowner on " + gameObject().Path() + ": no picture for " +
+                   std::to_string(k) + " seconds left; countUI needs StartTime + 1 entries");
+    }
+    timer -= Time::DeltaTime();
+    if (timer <= 0.0f) {
+        end = true;
+        if (GameManager::manager) GameManager::manager->StartGame();
+        if (!clips.empty() && Musicsource) {
+            const int pick = Random::Range(0, static_cast<int>(clips.size()));
+            Musicsource->SetClip(clips[static_cast<size_t>(pick)]);
+            Musicsource->Play();
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#include "level/ElimintedTrigger.h"
+
+#include "level/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Reflect.h"
+
+WOBBLE_COMPONENT(ElimintedTrigger) {}
+
+void ElimintedTrigger::OnTriggerEnter(Collider& other) {
+    GameObject& who = other.gameObject();
+    if (who.CompareTag("Enemy")) who.SetActive(false);
+    if (who.CompareTag("Player") && GameManager::manager) GameManager::manager->GameLose();
+}

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "level/LevelSequence.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+LevelSequence* MakeRun(Engine& engine, int total, std::vector<int> seq) {
+    GameObject* go = engine.CreateObject("Run");
+    auto* run = go->AddComponent<LevelSequence>();
+    run->TotalLevel = total;
+    run->seq = std::move(seq);
+    return run;
+}
+
+}  // namespace
+
+TEST(LevelSequenceGetNextLevel, NeverRepeatsALevelAndGivesZeroWhenNoneIsFound) {
+    struct Case {
+        int total;
+        std::vector<int> seq;
+        std::vector<int> allowed;  // besides 0
+        bool zeroPossible;
+    } cases[] = {
+        {0, {}, {}, true},
+        {3, {1, 2, 3}, {}, true},
+        {3, {1, 2}, {3}, true},
+        {4, {}, {1, 2, 3, 4}, false},
+        {16, {5, 9}, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16}, false},
+    };
+    for (const Case& c : cases) {
+        std::set<int> seen;
+        for (uint64_t seed = 1; seed <= 200; ++seed) {
+            Engine engine(EngineConfig{seed});
+            LevelSequence* run = MakeRun(engine, c.total, c.seq);
+            const int n = run->GetNextLevel();
+            seen.insert(n);
+            if (n == 0) {
+                EXPECT_TRUE(c.zeroPossible) << "TotalLevel " << c.total << " seed " << seed;
+                EXPECT_EQ(run->seq, c.seq);
+            } else {
+                EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), n), c.allowed.end())
+                    << "TotalLevel " << c.total << " drew " << n;
+                EXPECT_EQ(run->seq.size(), c.seq.size() + 1);
+                EXPECT_EQ(run->seq.back(), n);
+            }
+        }
+        // Every unplayed level comes up over many seeds.
+        for (int a : c.allowed) EXPECT_TRUE(seen.count(a)) << "TotalLevel " << c.total << " " << a;
+    }
+}
+
+TEST(LevelSequenceGetNextLevel, WritesEachDrawToTheLog) {
+    // Three of four levels played: each of the up to four draws is logged until one hits 3.
+    Log::ClearHistory();
+    Engine engine(EngineConfig{5});
+    LevelSequence* run = MakeRun(engine, 3, {1, 2});
+    const size_t before = Log::History().size();
+    const int n = run->GetNextLevel();
+    const size_t draws = Log::History().size() - before;
+    EXPECT_GE(draws, 1u);
+    EXPECT_LE(draws, 4u);
+    if (n == 3) {
+        EXPECT_EQ(Log::History().back(), "3");
+    } else {
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(draws, 4u);
+    }
+}
+
+TEST(LevelSequenceGetNextLevel, RunOfFourDrawsEndsEarlyOnlyByChance) {
+    // With four levels, the fourth pick has 1/4 per draw and five draws: most seeds find it.
+    int complete = 0;
+    for (uint64_t seed = 1; seed <= 100; ++seed) {
+        Engine engine(EngineConfig{seed});
+        LevelSequence* run = MakeRun(engine, 4, {});
+        while (run->GetNextLevel() != 0) {
+        }
+        EXPECT_LE(run->seq.size(), 4u);
+        std::vector<int> sorted = run->seq;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        if (run->seq.size() == 4u) ++complete;
+    }
+    EXPECT_GT(complete, 50);
+    EXPECT_LT(complete, 100);
+}
+
+TEST(LevelSequence, ANewRunReplacesTheRegisteredOne) {
+    Engine engine;
+    LevelSequence* first = MakeRun(engine, 3, {2});
+    engine.Frame(1.0f / 60.0f);
+    ASSERT_EQ(LevelSequence::manager, first);
+    GameObject* firstObject = &first->gameObject();
+    LevelSequence* second = MakeRun(engine, 3, {});
+    EXPECT_EQ(LevelSequence::manager, second);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(LevelSequence::manager, second);
+    EXPECT_EQ(firstObject->GetComponent<LevelSequence>(), nullptr) << "the older run is gone";
+}
