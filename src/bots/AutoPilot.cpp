@@ -73,8 +73,9 @@ void AutoPilot::Update() {
     const bool airborne =
         m_player->m_state == PlayerState::Jumping || m_player->m_state == PlayerState::Falling;
     if (!airborne) m_dived = false;
+    // The request stays up until the controller has taken it: a frame may pass without a
+    // physics step.
+    if (m_player->InDive) m_dived = true;
     // Falling short over a drop: one forward dive to reach the far side.
-    const bool dive = airborne && !m_dived && !GroundBelow(position, diveDrop);
-    m_player->DiveInput = dive;
-    m_dived |= dive;
+    m_player->DiveInput = airborne && !m_dived && !GroundBelow(position, diveDrop);
 }

@@ -17,16 +17,18 @@ namespace {
 struct Watched {
     SceneHarness h;
     RaceWatch* watch;
-    explicit Watched(RaceWatch::Options o = {}) : watch(AddRaceWatch(h.engine(), o)) {
+    explicit Watched(RaceWatch::Options o = {}, uint64_t seed = 1)
+        : h(seed), watch(AddRaceWatch(h.engine(), o)) {
         Log::SetEcho(false);
         EXPECT_TRUE(h.Load("bots/Course.json"));
     }
     ~Watched() { Log::SetEcho(true); }
     const CharacterRecord& Of(const char* name) const {
+        static CharacterRecord none;
+        if (watch->levels().empty()) return none;
         for (const CharacterRecord& c : watch->levels().back().characters)
             if (c.name == name) return c;
         ADD_FAILURE() << "no record of " << name;
-        static CharacterRecord none;
         return none;
     }
 };
@@ -86,16 +88,23 @@ TEST(RaceWatch, NoQuotaLetsArrivalsOnlyCountAndEndsWhenEveryoneIsOut) {
     EXPECT_TRUE(w.Of("Player").finished);
 }
 
-TEST(RaceWatch, AutoplayRunsThePlayerAlongItsRouteAndJumpsAtTheGap) {
-    Watched w({.noQuota = false, .autoplay = true});
-    auto* pc = w.h.Find<PlayerController>("Player");
-    bool jumpedAtTheGap = false;
-    for (int f = 0; f < 60 * 8; ++f) {
-        w.h.Frames(1);
-        const Vector3 p = pc->transform().position();
-        jumpedAtTheGap |= pc->m_state == PlayerState::Jumping && p.z > 29.0f && p.z < 32.0f;
+TEST(RaceWatch, AutoplayRunsThePlayerOverTheGapToTheFinish) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        Watched w({.noQuota = true, .autoplay = true}, seed);
+        auto* pc = w.h.Find<PlayerController>("Player");
+        bool jumpedAtTheGap = false;
+        bool dived = false;
+        for (int f = 0; f < 60 * 20 && !w.Of("Player").finished; ++f) {
+            w.h.Frames(1);
+            const Vector3 p = pc->transform().position();
+            jumpedAtTheGap |= pc->m_state == PlayerState::Jumping && p.z > 29.0f && p.z < 32.0f;
+            dived |= pc->m_state == PlayerState::Diving;
+        }
+        ASSERT_NE(w.h.Find<AutoPilot>("Player"), nullptr);
+        EXPECT_TRUE(jumpedAtTheGap) << "seed " << seed;
+        EXPECT_TRUE(dived) << "seed " << seed;
+        EXPECT_TRUE(w.Of("Player").finished) << "seed " << seed;
+        EXPECT_EQ(w.Of("Player").respawns, 0) << "seed " << seed;
+        EXPECT_EQ(w.Of("Player").stuck_seconds, 0.0) << "seed " << seed;
     }
-    ASSERT_NE(w.h.Find<AutoPilot>("Player"), nullptr);
-    EXPECT_TRUE(jumpedAtTheGap);
-    EXPECT_EQ(w.Of("Player").stuck_seconds, 0.0);
 }
