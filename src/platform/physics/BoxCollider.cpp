@@ -21,6 +21,17 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale,
     return std::make_unique<btBoxShape>(ToBt(half));
 }
 
+bool BoxCollider::ResizeShape(btCollisionShape& shape, const Vector3& scale) const {
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    auto& box = static_cast<btBoxShape&>(shape);
+    const Vector3 half = glm::max(glm::abs(size * scale) * 0.5f, Vector3(kMinHalfExtent));
+    const btScalar margin = box.getMargin();
+    // The margin was chosen for the built size; a box shrunk to within it is built anew.
+    if (half.x <= margin || half.y <= margin || half.z <= margin) return false;
+    box.setImplicitShapeDimensions(ToBt(half) - btVector3(margin, margin, margin));
+    return true;
+}
+
 int BoxCollider::ShapeParams(float* out) const {
     out[0] = size.x;
     out[1] = size.y;

@@ -43,6 +43,27 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& sca
     }
 }
 
+bool CapsuleCollider::ResizeShape(btCollisionShape& shape, const Vector3& scale) const {
+    const float r = ScaledRadius(scale);
+    const float half = ScaledHalfSegment(scale);
+    if (half <= 0.0f) {
+        if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(r);
+        return true;
+    }
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    auto& capsule = static_cast<btCapsuleShape&>(shape);
+    const int axis = Axis();
+    if (capsule.getUpAxis() != axis) return false;
+    // Bullet's capsule scales its built radius and half height, and keeps its margin (its
+    // radius) in step, only through its local scaling.
+    btVector3 wanted(r, r, r);
+    wanted[axis] = half;
+    const btVector3 built = capsule.getImplicitShapeDimensions() / capsule.getLocalScaling();
+    capsule.setLocalScaling(wanted / built);
+    return true;
+}
+
 int CapsuleCollider::ShapeParams(float* out) const {
     out[0] = radius;
     out[1] = height;

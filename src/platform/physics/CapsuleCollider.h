@@ -21,6 +21,7 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale,
                                                  ColliderRuntime& runtime) const override;
+    bool ResizeShape(btCollisionShape& shape, const Vector3& scale) const override;
     int ShapeParams(float* out) const override;
     Bounds WorldBounds(const Vector3& origin, const Quaternion& rotation,
                        const Vector3& scale) const override;

@@ -59,6 +59,10 @@ void Collider::ApplyEdits() {
     if (w.RefreshIfEdited(*this)) w.RebuildDirtyBodies(false);
 }
 
+bool Collider::ResizeShape(btCollisionShape&, const Vector3&) const {
+    return false;
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     return m_rt->registered ? m_rt->body : nullptr;
 }

@@ -61,6 +61,11 @@ protected:
     // absolute lossy scale; null when the collider has nothing to collide with.
     virtual std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale,
                                                          ColliderRuntime& runtime) const = 0;
+    // Gives an existing shape, built by BuildShape, the size it has at a new scale without
+    // making a new one; false when the shape must be built anew (its kind would change).
+    // Squash-and-stretch rescales colliders every frame, and a new shape would cost the
+    // body its place in the broadphase.
+    virtual bool ResizeShape(btCollisionShape& shape, const Vector3& scale) const;
     // Writes the shape's own parameters, returns how many (<= kMaxShapeParams).
     virtual int ShapeParams(float* out) const = 0;
     // Bounds in world space given where the shape's origin is (the object's pose moved by

@@ -138,7 +138,7 @@ void PhysicsWorldImpl::RebuildStatic(Collider& c) {
     o.setCollisionFlags(flags);
     o.setFriction(c.friction);
     o.setRestitution(c.bounciness);
-    rt.handle = PhysicsHandle{nullptr, &c, rt.layer, rt.trigger, false};
+    rt.handle = PhysicsHandle{nullptr, &c, rt.layer, rt.trigger, false, false};
     o.setUserPointer(&rt.handle);
     o.setUserIndex(kWobbleObject);
     AddObject(&o);
@@ -337,7 +337,7 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
             o.setFriction(c->friction);
             o.setRestitution(c->bounciness);
-            crt.handle = PhysicsHandle{&b, c, crt.layer, true, !kinematic};
+            crt.handle = PhysicsHandle{&b, c, crt.layer, true, !kinematic, false};
             o.setUserPointer(&crt.handle);
             o.setUserIndex(kWobbleObject);
             rt.hasTriggers = true;
@@ -415,7 +415,7 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     // Drag is applied by the world in the game's own form.
     body.setDamping(0.0f, 0.0f);
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    rt.handle = PhysicsHandle{&b, nullptr, layer, false, !kinematic};
+    rt.handle = PhysicsHandle{&b, nullptr, layer, false, !kinematic, rt.solids.empty()};
     body.setUserPointer(&rt.handle);
     body.setUserIndex(kWobbleObject);
 
@@ -426,7 +426,11 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     ApplyConstraints(b);
 
     world->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    if (kinematic) {
+    if (kinematic && rt.solids.empty()) {
+        // Nothing can touch it and it moves nothing: asleep, Bullet neither keeps its
+        // broadphase box up to date nor derives a velocity for it (its triggers move alone).
+        body.forceActivationState(ISLAND_SLEEPING);
+    } else if (kinematic) {
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         body.forceActivationState(ACTIVE_TAG);

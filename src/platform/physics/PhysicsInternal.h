@@ -62,6 +62,8 @@ struct PhysicsHandle {
     bool trigger = false;
     // Belongs to a non-kinematic body.
     bool dynamic = false;
+    // A body without a solid (its colliders are all triggers): nothing can touch it.
+    bool hollow = false;
 };
 
 inline const PhysicsHandle* HandleOf(const btCollisionObject* o) {
@@ -268,6 +270,9 @@ public:
     // Rebuilds a collider whose fields or scale no longer match its shape (a body collider's
     // body is taken out, to be rebuilt); false if they match.
     bool RefreshIfEdited(Collider& c);
+    // Gives a body's trigger its size at its transform's new scale in place; false when it
+    // must be rebuilt instead.
+    bool ResizeTrigger(Collider& c);
 
     // --- The step ----------------------------------------------------------------------
     void Step(float dt);

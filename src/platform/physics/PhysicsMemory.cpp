@@ -1,7 +1,9 @@
 // Bullet's memory. Its broadphase frees and remakes tree nodes whenever a body falls asleep or
 // wakes, and contact bookkeeping comes and goes with the pairs: small blocks that would
-// reach the heap every few steps. Blocks of up to 512 bytes are carved from slabs and kept
-// on free lists, so a running level stops allocating once the slabs cover its peak.
+// reach the heap every few steps. Its per-step lists (island manifolds, pair tables) double
+// on a new peak of contacts, which a crowd reaches mid-level. Blocks of up to 4 KiB are
+// carved from slabs and kept on free lists, so a running level stops allocating once the
+// slabs cover its peak: a list that doubles takes the block another list gave back.
 //
 // Installed while the program starts, before any Bullet object exists; a block made before
 // that (by nothing we know of) is not in a slab and goes back to free().
@@ -17,8 +19,8 @@
 namespace {
 
 constexpr size_t kSlabBytes = 64 * 1024;
-constexpr size_t kClassBytes[] = {64, 128, 256, 512};
-constexpr int kClassCount = 4;
+constexpr size_t kClassBytes[] = {64, 128, 256, 512, 1024, 2048, 4096};
+constexpr int kClassCount = 7;
 
 struct Slab {
     char* begin;

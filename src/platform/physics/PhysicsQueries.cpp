@@ -29,7 +29,12 @@ bool ObjectWanted(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers, 
     const PhysicsHandle* h = HandleOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (!h) return false;
     if (h->collider) return Accepts(*h->collider, mask, triggers) && !Skipped(*h->collider, stamp);
-    return true;
+    // A body of one solid is judged by it, so a probe never runs the narrow phase against a
+    // capsule it starts inside of or whose layer it does not want.
+    const auto& solids = PhysicsWorldImpl::RuntimeOf(*h->body).solids;
+    if (solids.size() == 1)
+        return Accepts(*solids[0], mask, triggers) && !Skipped(*solids[0], stamp);
+    return !solids.empty();
 }
 
 struct OverlapCallback : public btCollisionWorld::ContactResultCallback {

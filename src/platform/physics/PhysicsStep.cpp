@@ -69,8 +69,10 @@ void PhysicsWorldImpl::RefreshAabbs() {
     aabbsStale = false;
     for (Rigidbody* b : bodies) {
         BodyRuntime& rt = *b->m_rt;
-        if (!rt.inBullet || !rt.body->isActive()) continue;
-        world->updateSingleAabb(rt.body.get());
+        if (!rt.inBullet) continue;
+        // A hollow kinematic body sleeps, but its triggers follow it.
+        if (!rt.body->isActive() && !(rt.kinematic && rt.hasTriggers)) continue;
+        if (!rt.handle.hollow) world->updateSingleAabb(rt.body.get());
         if (!rt.hasTriggers) continue;
         PlaceTriggers(*b);
         for (Collider* c : rt.colliders)
@@ -99,13 +101,15 @@ void PhysicsWorldImpl::CollectPairs() {
     uint32_t seq = 0;
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
         const PhysicsHandle* h0 = HandleOf(m->getBody0());
         const PhysicsHandle* h1 = HandleOf(m->getBody1());
         if (!h0 || !h1) continue;
         const bool trigger = h0->trigger || h1->trigger;
+        // An overlap is found anew every step. A kept point would outlive a trigger that
+        // shrank in place, since Bullet re-measures it only from the poses.
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             const float d = pt.getDistance();
@@ -130,6 +134,7 @@ void PhysicsWorldImpl::CollectPairs() {
             points.push_back(p);
             if (trigger) break;
         }
+        if (trigger) m->clearManifold();
     }
     std::sort(points.begin(), points.end(), [](const PairPoint& a, const PairPoint& b) {
         if (a.loSerial != b.loSerial) return a.loSerial < b.loSerial;

@@ -36,6 +36,18 @@ bool PhysicsWorldImpl::RefreshIfEdited(Collider& c) {
     return true;
 }
 
+bool PhysicsWorldImpl::ResizeTrigger(Collider& c) {
+    ColliderRuntime& rt = *c.m_rt;
+    // A solid's size is in its body's mass and shape; only a trigger is free to change alone.
+    if (!rt.built || !rt.trigger || !rt.shape || !rt.body) return false;
+    const Vector3 scale = c.transform().lossyScale();
+    if (!c.ResizeShape(*rt.shape, scale)) return false;
+    rt.scale = scale;
+    const Transform& owner = rt.body->transform();
+    rt.local = Pose(owner.position(), owner.rotation()).inverse() * ColliderPose(c);
+    return true;
+}
+
 void PhysicsWorldImpl::SyncFresh() {
     if (fresh.empty()) return;
     for (Collider* c : fresh)
@@ -53,7 +65,7 @@ void PhysicsWorldImpl::Teleport(Rigidbody& b) {
     // For a kinematic body this also says "no velocity": a teleport pushes nothing.
     body.setInterpolationWorldTransform(pose);
     if (!rt.kinematic) body.activate(true);
-    if (rt.inBullet) world->updateSingleAabb(&body);
+    if (rt.inBullet && !rt.handle.hollow) world->updateSingleAabb(&body);
     rt.version = tr.version();
     const GameObject& go = b.gameObject();
     if (go.parent() != rt.parent) {
@@ -91,7 +103,10 @@ void PhysicsWorldImpl::SyncColliders() {
         const bool keyChanged = !rt.built || key != rt.key;
         const bool layerChanged = go.layer() != rt.layer;
         if (!keyChanged && !layerChanged && version == rt.version) continue;
-        if (version != rt.version || go.parent() != rt.parent) {
+        // A collider on its body's own object keeps that body until the body goes, which
+        // re-homes it; only a collider below its body can come under another one.
+        const bool ownObject = rt.body && &rt.body->gameObject() == &go;
+        if ((version != rt.version && !ownObject) || go.parent() != rt.parent) {
             Rigidbody* nb = ResolveBody(c);
             if (nb != rt.body) {
                 Rehome(c, nb);
@@ -101,11 +116,24 @@ void PhysicsWorldImpl::SyncColliders() {
         const bool scaleChanged = go.transform().lossyScale() != rt.scale;
         if (Rigidbody* b = rt.body) {
             BodyRuntime& brt = *b->m_rt;
-            bool rebuild = keyChanged || scaleChanged || (layerChanged && rt.trigger);
-            if (!rebuild && version != rt.version && rt.shape) {
-                const btTransform objectPose =
-                    Pose(b->transform().position(), b->transform().rotation());
-                rebuild = !SamePose(objectPose.inverse() * ColliderPose(c), rt.local);
+            bool rebuild = keyChanged || (layerChanged && rt.trigger);
+            if (!rebuild && rt.trigger && rt.shape) {
+                // A trigger is placed from its pose in the body at every step, so a new size
+                // or a new pose is only a new value; on the body's own object the pose
+                // changes with the scale alone.
+                if (scaleChanged) {
+                    rebuild = !ResizeTrigger(c);
+                } else if (version != rt.version && !ownObject) {
+                    const Transform& owner = b->transform();
+                    rt.local = Pose(owner.position(), owner.rotation()).inverse() * ColliderPose(c);
+                }
+            } else if (!rebuild) {
+                rebuild = scaleChanged;
+                if (!rebuild && version != rt.version && rt.shape) {
+                    const btTransform objectPose =
+                        Pose(b->transform().position(), b->transform().rotation());
+                    rebuild = !SamePose(objectPose.inverse() * ColliderPose(c), rt.local);
+                }
             }
             if (keyChanged && rt.trigger != c.isTrigger) ForgetPairs(c);
             if (rebuild && !brt.dirty) TakeOut(*b);

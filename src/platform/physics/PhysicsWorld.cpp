@@ -32,6 +32,7 @@ PhysicsWorld* g_cachedWorld = nullptr;
 
 bool PairWanted(const PhysicsHandle& a, const PhysicsHandle& b, const Layers& layers) {
     if (a.body && a.body == b.body) return false;
+    if (a.hollow || b.hollow) return false;
     if (!layers.Collide(a.layer, b.layer)) return false;
     if (a.trigger || b.trigger) return a.body || b.body;
     return a.dynamic || b.dynamic;
@@ -65,6 +66,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
     world->getPairCache()->setOverlapFilterCallback(&filter);
     // Static objects sleep; the world updates their boxes itself when it moves them.
     world->setForceUpdateAllAabbs(false);
+    // The trees' traversal stacks double when a crowd first needs it, mid-level; room for a
+    // few thousand proxies from the start.
+    for (btDbvt& tree : broadphase->m_sets) tree.m_stkStack.reserve(1024);
 
     querySphere = std::make_unique<btSphereShape>(0.5f);
     queryObject = std::make_unique<btCollisionObject>();

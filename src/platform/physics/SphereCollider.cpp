@@ -24,6 +24,13 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vector3& scal
     return std::make_unique<btSphereShape>(std::max(ScaledRadius(radius, scale), kMinRadius));
 }
 
+bool SphereCollider::ResizeShape(btCollisionShape& shape, const Vector3& scale) const {
+    if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    static_cast<btSphereShape&>(shape).setUnscaledRadius(
+        std::max(ScaledRadius(radius, scale), kMinRadius));
+    return true;
+}
+
 int SphereCollider::ShapeParams(float* out) const {
     out[0] = radius;
     return 1;
