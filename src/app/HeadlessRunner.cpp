@@ -150,8 +150,10 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     r.heapTotal = heapEnd - heapStart;
-    r.heapLastHalf = heapEnd - heapAtHalf;
-    r.lastHalfFrames = engine->clock().frameCount - half;
+    // A balancing race may end before the half it planned for: then nothing was measured.
+    const bool halfReached = engine->clock().frameCount > half;
+    r.heapLastHalf = halfReached ? heapEnd - heapAtHalf : 0;
+    r.lastHalfFrames = halfReached ? engine->clock().frameCount - half : 0;
     const Engine::Clock& clock = engine->clock();
     r.frames = clock.frameCount;
     r.fixedSteps = clock.fixedSteps;

@@ -57,15 +57,14 @@ void RaceWatch::BeginLevel(GameManager& gm) {
     level.scene = m_engine.activeScenePath();
     m_tracked.clear();
     for (PlayerController* pc : gm.Players()) {
+        // Characters the level left out take no part.
+        if (!pc->gameObject().activeInHierarchy()) continue;
         CharacterRecord rec;
         rec.name = pc->gameObject().name();
         rec.bot = pc->AI;
         level.characters.push_back(std::move(rec));
         Tracked t;
         t.pc = pc;
-        t.wasActive = pc->gameObject().activeInHierarchy();
-        // Characters the level left out never take part.
-        t.out = !t.wasActive;
         t.lastPosition = pc->transform().position();
         m_tracked.push_back(t);
     }
