@@ -339,27 +339,35 @@ float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     return glm::length(p - (a + t * ab));
 }
 
+// Every sign has the same 2:1 picture, so one image rectangle shows them all undistorted: a
+// digit sits in the middle square, "GO!" spreads over the width in narrower letters.
 PixelImage CountdownSign(const std::string& text, const Vector4& fill) {
-    const int cell = 192;
-    const int w = cell * static_cast<int>(text.size());
-    Canvas c(w, cell);
+    constexpr float kW = 384.0f, kH = 192.0f;
+    Canvas c(static_cast<int>(kW), static_cast<int>(kH));
     c.Fill([](float, float) { return Rgb(0, 0, 0, 0); });
+    const float n = static_cast<float>(text.size());
+    const float cellW = std::min(kH * 0.8f, (kW - 40.0f) / n);
+    const float x0 = (kW - cellW * n) / 2.0f;
+    // Strokes are measured in pixels so they keep one width in narrow letters too.
     const auto near = [&](float u, float v, float radius) {
-        // (u, v) over the whole picture; each character owns one square cell.
-        const float x = u * static_cast<float>(text.size());
-        const size_t k = std::min(static_cast<size_t>(x), text.size() - 1);
-        const Vector2 p(x - static_cast<float>(k), v);
-        for (const Stroke& s : Glyph(text[k]))
-            for (size_t i = 0; i < s.points.size(); ++i) {
-                const Vector2 b = s.points[std::min(i + 1, s.points.size() - 1)];
-                if (SegmentDistance(p, s.points[i], b) < radius) return true;
-            }
+        const Vector2 p(u * kW, v * kH);
+        for (size_t k = 0; k < text.size(); ++k)
+            for (const Stroke& s : Glyph(text[k]))
+                for (size_t i = 0; i < s.points.size(); ++i) {
+                    const auto at = [&](const Vector2& g) {
+                        return Vector2(x0 + (static_cast<float>(k) + g.x) * cellW,
+                                       (0.12f + 0.76f * g.y) * kH);
+                    };
+                    const Vector2 a = at(s.points[i]);
+                    const Vector2 b = at(s.points[std::min(i + 1, s.points.size() - 1)]);
+                    if (SegmentDistance(p, a, b) < radius * kH) return true;
+                }
         return false;
     };
-    c.Paint([&](float u, float v) { return near(u, v, 0.15f); }, Rgb(0.16f, 0.1f, 0.24f));
-    c.Paint([&](float u, float v) { return near(u, v, 0.1f); }, fill);
+    c.Paint([&](float u, float v) { return near(u, v, 0.14f); }, Rgb(0.16f, 0.1f, 0.24f));
+    c.Paint([&](float u, float v) { return near(u, v, 0.09f); }, fill);
     // A light band on the upper half of each stroke: the toy-like shine.
-    c.Paint([&](float u, float v) { return v < 0.45f && near(u, v, 0.045f); },
+    c.Paint([&](float u, float v) { return v < 0.45f && near(u, v, 0.04f); },
             Rgb(1.0f, 1.0f, 1.0f, 0.35f));
     return c.img;
 }

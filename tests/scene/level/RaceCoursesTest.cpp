@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "character/PlayerController.h"
+#include "level/DeathTrigger.h"
+#include "level/ElimintedTrigger.h"
+#include "level/GameManager.h"
+#include "level/WinTrigger.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
+#include "support/SceneHarness.h"
+
+namespace {
+
+struct Course {
+    const char* file;
+    bool eliminates;
+};
+
+const Course kCourses[] = {{"RaceHills.json", false}, {"RaceBridges.json", true}};
+
+std::string ScenePath(const Course& c) {
+    return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + c.file;
+}
+
+}  // namespace
+
+TEST(RaceCourses, TwentyRunnersAPreviewACountdownAndPlay) {
+    for (const Course& c : kCourses) {
+        SCOPED_TRACE(c.file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(c)));
+        h.Frames(1);
+        GameManager* gm = GameManager::manager;
+        ASSERT_NE(gm, nullptr);
+        EXPECT_EQ(gm->leveltype, LevelType::Qualified);
+        EXPECT_EQ(gm->Players().size(), 20u);
+        EXPECT_EQ(gm->ActivePlayers(), 20) << "the first level of a run has 20 places";
+        EXPECT_EQ(gm->QE, 16);
+        EXPECT_EQ(gm->Players().back(), gm->MainPlayer)
+            << "the player comes last, so a smaller field drops bots, never the player";
+        int players = 0;
+        for (PlayerController* pc : gm->Players()) {
+            players += pc->gameObject().CompareTag("Player") ? 1 : 0;
+            EXPECT_EQ(pc->AI, !pc->gameObject().CompareTag("Player")) << pc->gameObject().name();
+        }
+        EXPECT_EQ(players, 1);
+        EXPECT_TRUE(gm->inPreview);
+        auto* count = h.Find<Text>("Hud/CounterWindow/Count");
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text, "0/16");
+        // The flight over the course takes a few seconds, the countdown three more.
+        ASSERT_TRUE(h.RunUntil([&] { return gm->inCountDown; }, 60 * 10));
+        EXPECT_GT(h.frames(), 60 * 3);
+        const int previewFrames = h.frames();
+        ASSERT_TRUE(h.RunUntil([&] { return gm->GameStart; }, 60 * 4));
+        EXPECT_NEAR(h.frames() - previewFrames, 181, 2);
+        for (PlayerController* pc : gm->Players()) EXPECT_TRUE(pc->CanInput);
+        // Standing still, nobody falls off the start.
+        h.Seconds(2.0f);
+        for (PlayerController* pc : gm->Players())
+            EXPECT_GT(pc->transform().position().y, -0.5f) << pc->gameObject().name();
+    }
+}
+
+TEST(RaceCourses, CheckpointsRunZeroOneTwoAlongTheCourseAndCatchEveryFall) {
+    for (const Course& c : kCourses) {
+        SCOPED_TRACE(c.file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(c)));
+        std::vector<DeathTrigger*> volumes;
+        h.engine().FindObjectsOfType(volumes);
+        ASSERT_GE(volumes.size(), 3u);
+        std::set<int> checkpoints;
+        float lastZ = -1e9f;
+        int lastCheckpoint = -1;
+        for (DeathTrigger* v : volumes) {
+            ASSERT_NE(v->spawnPoint, nullptr) << v->gameObject().name();
+            checkpoints.insert(v->CheckPoint);
+            // Volumes come in course order; their spawns never go back along it.
+            const float z = v->spawnPoint->position().z;
+            EXPECT_GE(v->CheckPoint, lastCheckpoint) << v->gameObject().name();
+            if (v->CheckPoint > lastCheckpoint) {
+                EXPECT_GT(z, lastZ) << v->gameObject().name();
+            }
+            lastZ = z;
+            lastCheckpoint = v->CheckPoint;
+        }
+        EXPECT_EQ(checkpoints, (std::set<int>{0, 1, 2}));
+        std::vector<ElimintedTrigger*> eliminations;
+        h.engine().FindObjectsOfType(eliminations);
+        EXPECT_EQ(!eliminations.empty(), c.eliminates);
+        std::vector<WinTrigger*> finishes;
+        h.engine().FindObjectsOfType(finishes);
+        EXPECT_EQ(finishes.size(), 1u);
+    }
+}
+
+TEST(RaceCourses, AFallFromAnywhereAlongTheCourseComesBackOnTheCourse) {
+    for (const Course& c : kCourses) {
+        SCOPED_TRACE(c.file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(c)));
+        h.Frames(1);
+        GameManager* gm = GameManager::manager;
+        GameObject* bot = &gm->Players().front()->gameObject();
+        auto* body = bot->GetComponent<Rigidbody>();
+        // Off the left edge at points along the whole course, the zigzag's slime excepted.
+        for (float z = 0.0f; z <= 96.0f; z += 8.0f) {
+            if (c.eliminates && z >= 72.0f && z <= 88.0f) continue;
+            bot->transform().SetPosition({-16.0f, 0.0f, z});
+            body->SetVelocity(Vector3(0.0f));
+            ASSERT_TRUE(h.RunUntil(
+                [&] {
+                    return bot->transform().position().y > -0.5f && body->velocity().y > -1.0f &&
+                           bot->transform().position().x > -14.0f;
+                },
+                60 * 4))
+                << "fell at z " << z;
+            EXPECT_TRUE(bot->activeSelf());
+            // A spawn sits a step into the start of its stretch.
+            EXPECT_LT(bot->transform().position().z, z + 2.0f) << "never put ahead of the fall";
+        }
+    }
+}
+
+TEST(RaceCourses, TheBridgesSlimeTakesABotOutAndThePlayerLoses) {
+    SceneHarness h;
+    ASSERT_TRUE(h.Load(ScenePath(kCourses[1])));
+    h.Frames(1);
+    GameManager* gm = GameManager::manager;
+    GameObject* bot = &gm->Players().front()->gameObject();
+    bot->transform().SetPosition({8.0f, 0.0f, 80.0f});
+    ASSERT_TRUE(h.RunUntil([&] { return !bot->activeSelf(); }, 120));
+    EXPECT_EQ(gm->reach, 0);
+    GameObject* player = &gm->MainPlayer->gameObject();
+    player->transform().SetPosition({8.0f, 0.0f, 80.0f});
+    ASSERT_TRUE(h.RunUntil([&] { return gm->GameOver; }, 120));
+    EXPECT_TRUE(h.Find("Hud/LoseWindow")->activeSelf());
+}
+
+TEST(RaceCourses, ThePlayerCrossingTheLineWins) {
+    for (const Course& c : kCourses) {
+        SCOPED_TRACE(c.file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(c)));
+        h.Frames(1);
+        GameManager* gm = GameManager::manager;
+        const Vector3 line = h.Find("Finish/Line")->transform().position();
+        gm->MainPlayer->transform().SetPosition(line + Vector3(0.0f, -1.5f, 0.0f));
+        ASSERT_TRUE(h.RunUntil([&] { return gm->GameOver; }, 30));
+        EXPECT_EQ(gm->reach, 1);
+        EXPECT_TRUE(h.Find("Hud/WinWindow")->activeSelf());
+        EXPECT_FALSE(h.Find("Hud/LoseWindow")->activeSelf());
+    }
+}
