@@ -1,7 +1,7 @@
-// What a race with 20 characters costs: the busiest race course (the bot track until the
-// game's own courses are in) with 19 race bots and the autoplayed player, through the whole
-// headless engine at 1/60 s frames, for 60 simulated seconds of play. A race that is over
-// before the minute is up starts again (its loading and countdown are not measured).
+// What a race with 20 characters costs: the busiest race course with 19 race bots and the
+// autoplayed player, through the whole headless engine at 1/60 s frames, for 60 simulated seconds
+// of play. A race that is over before the minute is up starts again (its loading and countdown are
+// not measured).
 //
 // BM_BotRace reports the time of one frame, simulated seconds per wall second, the share of
 // the frame the navigation module takes (the bake excluded: it happens at load), and the
@@ -40,13 +40,16 @@ constexpr int kMeasuredFrames = 3600;
 // Frames after a load before a frame counts as steady: the countdown and the first steps.
 constexpr int kSettleFrames = 240;
 
+// The game's race courses first, then the bot track.
 std::vector<std::string> Courses() {
-    std::vector<std::string> out{"scenes/BotTrack.json"};
+    std::vector<std::string> out;
     const std::filesystem::path dir = std::filesystem::path(WOBBLE_ASSET_DIR) / "scenes";
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
         if (name.starts_with("Race") && name.ends_with(".json")) out.push_back("scenes/" + name);
     }
+    std::sort(out.begin(), out.end());
+    out.push_back("scenes/BotTrack.json");
     return out;
 }
 

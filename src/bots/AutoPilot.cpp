@@ -18,6 +18,11 @@ WOBBLE_COMPONENT(AutoPilot) {
     t.Field("reach", &AutoPilot::reach);
     t.Field("diveDrop", &AutoPilot::diveDrop);
     t.Field("lookAhead", &AutoPilot::lookAhead);
+    t.Method("Reset", &AutoPilot::Reset);
+}
+
+void AutoPilot::Reset(int i) {
+    if (route) AimAt(i);
 }
 
 void AutoPilot::Start() {

@@ -27,6 +27,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Put back at a checkpoint: heads for node i of its route from there, as a bot does.
+    void Reset(int i);
 
     int nodeIndex() const { return m_index; }
     const WaypointManager* routeInUse() const { return route; }

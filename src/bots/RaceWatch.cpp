@@ -142,10 +142,11 @@ void RaceWatch::Track(Tracked& t, CharacterRecord& rec, float dt) {
     t.lastPosition = p;
     if (respawned) ++rec.respawns;
     if (!t.route || t.route->waypointNodes.size() < 2) return;
-    // Put back on the course, it is found on the whole route again; running back from there
-    // is progress, being put back is not.
+    // Put back on the course, it is found on the whole route again. Progress is a new best
+    // along the route: running back to where it fell is not progress, so a character that
+    // keeps falling at one place counts as stuck.
     const float along = RouteDistance(t, p, respawned || !t.placed);
-    if (respawned || !t.placed) {
+    if (!t.placed) {
         t.placed = true;
         t.progressMark = along;
         return;

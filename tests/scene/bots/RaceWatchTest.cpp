@@ -108,3 +108,13 @@ TEST(RaceWatch, AutoplayRunsThePlayerOverTheGapToTheFinish) {
         EXPECT_EQ(w.Of("Player").stuck_seconds, 0.0) << "seed " << seed;
     }
 }
+
+TEST(RaceWatch, AnAutoplayedPlayerPutBackAtACheckpointHeadsForThatNode) {
+    Watched w({.noQuota = true, .autoplay = true});
+    w.h.Seconds(6.0f);
+    auto* pilot = w.h.Find<AutoPilot>("Player");
+    ASSERT_NE(pilot, nullptr);
+    ASSERT_GT(pilot->nodeIndex(), 1);
+    w.h.Find("Player")->SendMessage("Reset", MethodArg(1));
+    EXPECT_EQ(pilot->nodeIndex(), 1);
+}
