@@ -39,6 +39,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 3600;
 // Frames after a load before a frame counts as steady: the countdown and the first steps.
 constexpr int kSettleFrames = 240;
+// The warm-up race lasts until it is over, or three simulated minutes.
+constexpr int kWarmupFrames = 60 * 180;
 
 // The game's race courses first, then the bot track.
 std::vector<std::string> Courses() {
@@ -133,8 +135,8 @@ struct RaceFigures {
 };
 
 // Plays `course` for kMeasuredFrames steady frames, restarting races that end. A first whole
-// race warms the pools (routines, Bullet's lists) and is not measured. Without `jumpEffects`
-// the characters spawn no jump effect (an instance of a template per jump).
+// race (three minutes at most) warms the pools (routines, Bullet's lists) and is not measured.
+// Without `jumpEffects` the characters spawn no jump effect (an instance of a template per jump).
 RaceFigures PlayRaces(const std::string& course, bool jumpEffects, std::string& error) {
     RaceFigures r;
     RaceEngine race(1);
@@ -149,7 +151,7 @@ RaceFigures PlayRaces(const std::string& course, bool jumpEffects, std::string& 
         return true;
     };
     if (!load()) return r;
-    while (!race.watch->raceDone()) race.engine->Frame(kFrame);
+    for (int f = 0; f < kWarmupFrames && !race.watch->raceDone(); ++f) race.engine->Frame(kFrame);
     if (!load()) return r;
     ++r.races;
     double frameSeconds = 0.0, navSeconds = 0.0;
