@@ -25,6 +25,16 @@ void SoftBody::Start() {
     m_lastPosition = transform().position();
 }
 
+// Switched back on after a rest (the ragdoll holds it off while the limbs are free): the
+// root moved meanwhile, which is no acceleration the body should feel.
+void SoftBody::OnEnable() {
+    m_lastPosition = transform().position();
+    m_lastVelocity = Vector3(0.0f);
+    m_offset = Vector3(0.0f);
+    m_offsetVelocity = Vector3(0.0f);
+    m_warmFrames = 0;
+}
+
 void SoftBody::LateUpdate() {
     const float dt = Time::DeltaTime();
     if (!body || dt <= 0.0f) return;

@@ -26,6 +26,7 @@ public:
     float maxOffset = 0.15f;
 
     void Start() override;
+    void OnEnable() override;
     void LateUpdate() override;
 
     // The spring's current offset in the root's local frame (tests, inspector).

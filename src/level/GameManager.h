@@ -6,6 +6,10 @@
 //
 // Everything else in a level reaches it through GameManager::manager and reads GameStart
 // (play is under way) and GameOver (the level is decided).
+//
+// A level opened outside a run (a test, a screenshot, a course tried from the command line)
+// plays as the first level of a run, and a win there goes back to the main menu. A level
+// without a preview path or cart skips the flight and counts down at once.
 
 #include <vector>
 

@@ -23,6 +23,7 @@ const bool g_colliderRegistered = [] {
     t.Field("center", &Collider::center);
     t.Field("friction", &Collider::friction);
     t.Field("bounciness", &Collider::bounciness);
+    t.Field("rollingFriction", &Collider::rollingFriction);
     return true;
 }();
 

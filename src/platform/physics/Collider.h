@@ -35,6 +35,10 @@ public:
     Vector3 center{0.0f};
     // Coulomb friction coefficient, >= 0 (pairs use the average of both sides).
     float friction = 0.6f;
+    // Resistance to rolling, >= 0 (0: none): the torque that holds a rolling shape back, per
+    // unit of contact force, in units of length. Round things such as a ragdoll's body come to
+    // rest on a slope with it. Bullet weighs each side's by the other side's friction.
+    float rollingFriction = 0.0f;
     // Restitution, 0 (no bounce) to 1 (pairs use the average of both sides).
     float bounciness = 0.0f;
 

@@ -76,7 +76,8 @@ void PhysicsWorldImpl::MakeKey(const Collider& c, std::array<float, kColliderKey
     key[3] = c.center.z;
     key[4] = c.friction;
     key[5] = c.bounciness;
-    c.ShapeParams(key.data() + 6);
+    key[6] = c.rollingFriction;
+    c.ShapeParams(key.data() + 7);
 }
 
 btTransform PhysicsWorldImpl::ColliderPose(const Collider& c) const {
@@ -138,6 +139,7 @@ void PhysicsWorldImpl::RebuildStatic(Collider& c) {
     o.setCollisionFlags(flags);
     o.setFriction(c.friction);
     o.setRestitution(c.bounciness);
+    o.setRollingFriction(c.rollingFriction);
     rt.handle = PhysicsHandle{nullptr, &c, rt.layer, rt.trigger, false, false};
     o.setUserPointer(&rt.handle);
     o.setUserIndex(kWobbleObject);
@@ -219,6 +221,7 @@ void PhysicsWorldImpl::Rehome(Collider& c, Rigidbody* body) {
 
 void PhysicsWorldImpl::TakeOut(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
+    DetachJoints(b);
     if (rt.inBullet) world->removeRigidBody(rt.body.get());
     rt.inBullet = false;
     for (Collider* c : rt.colliders) RemoveOwnObject(*c);
@@ -293,6 +296,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
 
 void PhysicsWorldImpl::ReleaseBody(Rigidbody& b) {
     RemoveBody(b);
+    ForgetJointsOf(b);
     BodyRuntime& rt = *b.m_rt;
     rt.body.reset();
     rt.compound.reset();
@@ -411,6 +415,7 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     if (!rt.solids.empty()) {
         body.setFriction(rt.solids[0]->friction);
         body.setRestitution(rt.solids[0]->bounciness);
+        body.setRollingFriction(rt.solids[0]->rollingFriction);
     }
     // Drag is applied by the world in the game's own form.
     body.setDamping(0.0f, 0.0f);

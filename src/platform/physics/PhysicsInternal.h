@@ -14,6 +14,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -71,8 +72,9 @@ inline const PhysicsHandle* HandleOf(const btCollisionObject* o) {
     return static_cast<const PhysicsHandle*>(o->getUserPointer());
 }
 
-// Base parameters (trigger flag, centre, friction, bounciness) and the shape's own.
-inline constexpr int kColliderKeySize = 6 + Collider::kMaxShapeParams;
+// Base parameters (trigger flag, centre, friction, bounciness, rolling friction) and the
+// shape's own.
+inline constexpr int kColliderKeySize = 7 + Collider::kMaxShapeParams;
 
 struct ColliderRuntime {
     std::unique_ptr<btCollisionShape> shape;
@@ -154,6 +156,27 @@ struct BodyRuntime {
     // Taken before the step, for the relative velocity of contacts.
     Vector3 preStepVelocity{0.0f};
     bool wasActive = false;
+};
+
+struct JointRuntime {
+    // Made once both bodies exist, kept while they do: entering and leaving the simulation
+    // (a ragdoll switched on and off) only adds and removes it.
+    std::unique_ptr<btTypedConstraint> constraint;
+    JointKind builtKind = JointKind::ConeTwist;
+    // The bodies it was made for.
+    Rigidbody* bodyA = nullptr;
+    Rigidbody* bodyB = nullptr;
+    bool registered = false;
+    bool inWorld = false;
+    // The joint frame in each object's frame (pose without scale), from the pose the objects
+    // were in when it was taken; with no connected body, B's is the world.
+    bool framed = false;
+    Rigidbody* framedWith = nullptr;
+    btTransform localA = btTransform::getIdentity();
+    btTransform localB = btTransform::getIdentity();
+    // The limits last handed to Bullet.
+    std::array<float, 6> limits{};
+    bool collide = false;
 };
 
 // A point of a touching pair, gathered from Bullet's manifolds after the step.
@@ -260,6 +283,14 @@ public:
     // Takes a body (and its triggers) out of Bullet and marks it dirty.
     void TakeOut(Rigidbody& b);
     void ApplyGravity(Rigidbody& b);
+    // Joints: they enter Bullet at the step once a body of theirs is dynamic, and leave it
+    // before either body does.
+    void AddJoint(CharacterJoint& j);
+    void RemoveJoint(CharacterJoint& j);
+    void ReleaseJoint(CharacterJoint& j);
+    void DetachJoints(const Rigidbody& b);
+    void ForgetJointsOf(const Rigidbody& b);
+    bool JointWanted(const CharacterJoint& j) const;
     void ApplyConstraints(Rigidbody& b);
     // Teleports a body to its transform's pose.
     void Teleport(Rigidbody& b);
@@ -317,6 +348,7 @@ public:
     std::vector<Rigidbody*> bodies;
     // Bodies by hierarchy depth, then serial: the order poses are written back in.
     std::vector<Rigidbody*> writeOrder;
+    std::vector<CharacterJoint*> joints;
     bool writeOrderDirty = false;
 
     Vector3 gravity{0.0f, -9.81f, 0.0f};
@@ -366,6 +398,10 @@ private:
     void SyncLayerTable();
     void SyncColliders();
     void SyncBodies(float dt);
+    void SyncJoints();
+    void CaptureJointFrames(CharacterJoint& j);
+    void BuildConstraint(CharacterJoint& j);
+    void ApplyJointLimits(CharacterJoint& j);
     void WriteBack();
     void PlaceTriggers(Rigidbody& b);
     void RefreshAabbs();

@@ -29,6 +29,7 @@ void PhysicsWorldImpl::Step(float dt) {
     fresh.clear();
     SyncColliders();
     SyncBodies(dt);
+    SyncJoints();
     world->stepSimulation(dt, 0, dt);
     ++steps;
     WriteBack();

@@ -76,6 +76,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
 
     colliders.reserve(512);
     bodies.reserve(256);
+    joints.reserve(256);
     writeOrder.reserve(256);
     points.reserve(2048);
     pairs.reserve(1024);
@@ -87,6 +88,15 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     // Components outliving the world (they normally go first) forget it.
+    for (CharacterJoint* j : joints) {
+        JointRuntime& rt = *j->m_rt;
+        if (rt.inWorld) world->removeConstraint(rt.constraint.get());
+        rt.inWorld = false;
+        rt.registered = false;
+        rt.constraint.reset();
+        j->m_world = nullptr;
+    }
+    joints.clear();
     for (Rigidbody* b : bodies) {
         BodyRuntime& rt = *b->m_rt;
         if (rt.inBullet) world->removeRigidBody(rt.body.get());

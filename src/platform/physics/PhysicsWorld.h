@@ -98,6 +98,7 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    friend class CharacterJoint;
 
     std::unique_ptr<PhysicsWorldImpl> m_impl;
 };

@@ -6,6 +6,7 @@
 #include "LevelRig.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
 using levelrig::Rig;
@@ -124,4 +125,22 @@ TEST(CountDowner, EachOfTwoClipsComesUpOverSeeds) {
     }
     EXPECT_GT(picked[0], 0);
     EXPECT_GT(picked[1], 0);
+}
+
+TEST(CountDowner, RunsOnGameTimeSoAPauseHoldsIt) {
+    Rig r;
+    ASSERT_TRUE(r.Load("Race.json"));
+    const Countdown c = Parts(r);
+    ASSERT_TRUE(r.h.RunUntil([&] { return r.gm()->inCountDown; }, 600));
+    r.h.Seconds(1.0f);
+    const float left = c.cd->timeLeft();
+    Time::SetTimeScale(0.0f);
+    r.h.Seconds(5.0f);
+    EXPECT_FLOAT_EQ(c.cd->timeLeft(), left);
+    EXPECT_FALSE(r.gm()->GameStart);
+    Time::SetTimeScale(0.5f);
+    r.h.Seconds(1.0f);
+    EXPECT_NEAR(c.cd->timeLeft(), left - 0.5f, 0.02f) << "half speed";
+    Time::SetTimeScale(1.0f);
+    ASSERT_TRUE(r.UntilPlay());
 }

@@ -159,3 +159,66 @@ TEST(RaceCourses, ThePlayerCrossingTheLineWins) {
         EXPECT_FALSE(h.Find("Hud/LoseWindow")->activeSelf());
     }
 }
+
+namespace {
+
+// A waypoint of a hand-made run through a course; `jump` marks a take-off edge.
+struct Waypoint {
+    float x, z;
+    bool jump = false;
+};
+
+// Steers a bot along the waypoints with the stock controller, as a player would: straight at
+// each point, a jump at each take-off edge. True once the finish counted it.
+::testing::AssertionResult RunCourse(SceneHarness& h, const std::vector<Waypoint>& route) {
+    GameManager* gm = GameManager::manager;
+    if (!h.RunUntil([&] { return gm->GameStart; }, 60 * 12))
+        return ::testing::AssertionFailure() << "play never began";
+    PlayerController* bot = gm->Players().front();
+    size_t next = 0;
+    int jumpFrames = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        if (!bot->gameObject().activeSelf())
+            return gm->reach == 1 ? ::testing::AssertionSuccess()
+                                  : ::testing::AssertionFailure() << "taken out, not counted";
+        const Vector3 p = bot->transform().position();
+        if (p.y < -3.0f)
+            return ::testing::AssertionFailure()
+                   << "fell at (" << p.x << ", " << p.z << ") heading for waypoint " << next;
+        if (next < route.size()) {
+            const Vector2 to(route[next].x - p.x, route[next].z - p.z);
+            if (glm::length(to) < 0.5f) {
+                if (route[next].jump) jumpFrames = 12;
+                ++next;
+            }
+        }
+        const Waypoint& w = route[std::min(next, route.size() - 1)];
+        Vector3 dir(w.x - p.x, 0.0f, w.z - p.z);
+        dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : Vector3(0, 0, 1);
+        bot->AIControl(dir, jumpFrames > 0, false);
+        if (jumpFrames > 0) --jumpFrames;
+        h.Frames(1);
+    }
+    return ::testing::AssertionFailure() << "still running after a minute, at waypoint " << next;
+}
+
+}  // namespace
+
+TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
+    // clang-format off
+    const std::vector<Waypoint> hills = {
+        {-6, 5}, {0, 8}, {0, 38.2f, true}, {0, 42}, {0, 56.2f, true}, {0, 60}, {0, 84}};
+    const std::vector<Waypoint> bridges = {
+        {-6, 5}, {0, 6.5f}, {0, 14.2f, true}, {0, 18}, {0, 34}, {-1.5f, 42.5f},
+        {-1.5f, 44.2f, true}, {-1.5f, 46.5f}, {-0.9f, 48.2f, true}, {1.5f, 50.5f},
+        {1.1f, 52.2f, true}, {-1.0f, 54.5f}, {-1.0f, 56.2f, true}, {0, 58}, {0, 70},
+        {0, 71.5f}, {-2.6f, 76}, {2.6f, 80}, {-2.6f, 84}, {0, 88.5f}, {0, 97}};
+    // clang-format on
+    const std::vector<Waypoint>* routes[] = {&hills, &bridges};
+    for (size_t i = 0; i < std::size(kCourses); ++i) {
+        SCOPED_TRACE(kCourses[i].file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(kCourses[i])));
+        EXPECT_TRUE(RunCourse(h, *routes[i]));
+    }
+}
