@@ -68,9 +68,9 @@ def hills():
         routes.append(route(name, nodes, 0.3))
     links = []
     for i, x in enumerate(lanes.values()):
-        links.append(link("Orchard%d" % i, (x, 0.5, 37.3), (x, 0.5, 40.8)))
-        links.append(link("Lookout%d" % i, (x * 0.8, 2.6, 55.9), (x * 0.8, 2.5, 58.8)))
-    cues = gap_cues("Orchard", 0, 14, 38.0, 40.0, 0.5) + gap_cues("Lookout", 0, 10, 56.4, 58.0, 2.5)
+        links.append(link("Orchard%d" % i, (x, 0.5, 37.3), (x, 0.5, 39.9)))
+        links.append(link("Lookout%d" % i, (x * 0.8, 2.6, 55.9), (x * 0.8, 2.5, 57.9)))
+    cues = gap_cues("Orchard", 0, 14, 38.0, 39.2, 0.5) + gap_cues("Lookout", 0, 10, 56.4, 57.2, 2.5)
     # Bots squeezed past the edge of the orchard beside the narrower bump aim at the orchard
     # node again.
     cues += [trigger("LostLeft", (-6.2, 1.25, 46.5), (1.6, 1.5, 3), [{"type": "ResetNav", "checkPoint": 2}]),
@@ -90,24 +90,23 @@ def bridges():
                  (-2.5, 1.0, 75.9), (2.5, 1.0, 80.0), (-2.5, 1.0, 84.0), (0.1, 1.0, 88.6),
                  (0, 1.0, 98)]
         routes.append(route(name, nodes, 0.15))
-    # Three links a gap, across the stones' width, so the crowd does not queue at one spot.
-    links = [link("MidGap", (0, 0.5, 13.4), (0, 0.5, 16.6))]
-    gaps = [("Stone1", 43.65, 45.6, (-2.4, -1.5, -0.6), (-2.4, -1.5, -0.6)),
-            ("Stone2", 47.65, 49.6, (-2.3, -1.4, -0.5), (0.5, 1.4, 2.3)),
-            ("Stone3", 51.65, 53.6, (0.5, 1.4, 2.3), (-1.9, -1.0, -0.1)),
-            ("Ledge", 55.65, 57.6, (-1.9, -1.0, -0.1), (-1.9, -1.0, -0.1))]
-    for name, z0, z1, xs0, xs1 in gaps:
-        for k, (x0, x1) in enumerate(zip(xs0, xs1)):
-            links.append(link("%s%d" % (name, k), (x0, 3.0, z0), (x1, 3.0, z1)))
-    cues = gap_cues("MidGap", 0, 1.6, 14.0, 16.0, 0.5)
-    # A short hop: jump as the capsule's front reaches the stone's edge, no dive.
-    for name, edge, x, w in (("Stone1", 44.0, 0, 8), ("Stone2", 48.0, -1.5, 3),
-                             ("Stone3", 52.0, 1.5, 3), ("Ledge", 56.0, -1.0, 3)):
-        cues.append(trigger(name + "Hop", (x, 3.75, edge - 0.25), (w, 1.5, 0.3), [{"type": "JumpStart"}]))
-    # A bot that reaches the island beside its bridge's end (or was pushed off the middle
-    # lane's far side) takes the island node before heading on.
-    cues += [trigger("LostIslandLeft", (-8.5, 1.25, 27), (3, 1.5, 2), [{"type": "ResetNav", "checkPoint": 1}]),
-             trigger("LostIslandRight", (8.5, 1.25, 27), (3, 1.5, 2), [{"type": "ResetNav", "checkPoint": 1}])]
+    # The stones sit corner to corner: each hop goes from near the corner of one stone to
+    # the next.
+    links = [link("MidGap", (0, 0.5, 13.4), (0, 0.5, 15.9)),
+             link("Stone1", (-1.5, 3.0, 43.6), (-1.5, 3.0, 45.6)),
+             link("Stone2", (-0.5, 3.0, 47.6), (0.6, 3.0, 49.6)),
+             link("Stone3", (0.4, 3.0, 51.6), (0.0, 3.0, 53.6)),
+             link("Ledge", (-1.0, 3.0, 55.6), (-1.0, 3.0, 57.6))]
+    cues = gap_cues("MidGap", 0, 1.6, 14.0, 15.2, 0.5)
+    # Where island A meets the climb the ground test can catch the ramp's end and stop a bot
+    # that walks in slowly; one standing there hops on until it is up.
+    cues.append(trigger("ClimbFoot", (0, 0.75, 34.0), (8, 1.5, 0.8), [{"type": "JumpStart", "OnStay": True}]))
+    # A one-unit hop needs no dive (a dive carries a bot off the small stone): the jump comes
+    # as the capsule's front reaches the edge.
+    for name, x, w, edge in (("Stone1", -1.5, 3, 44.0), ("Stone2", -1.5, 3, 48.0),
+                             ("Stone3", 1.5, 3, 52.0), ("Ledge", -1.0, 3, 56.0)):
+        cues.append(trigger(name + "Hop", (x, 3.75, edge + 0.35), (w, 1.5, 0.4),
+                            [{"type": "JumpStart"}]))
     return routes, links, cues, False
 
 

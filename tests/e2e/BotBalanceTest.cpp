@@ -42,8 +42,9 @@ RunResult Play(const std::string& scene, uint64_t seed, bool noQuota) {
 // skipped with the reason, so the gap stays in view.
 std::string NotBalancedYet(const std::string& scene) {
     if (scene == "scenes/RaceBridges.json")
-        return "the crowd jams on the climb to the stepping stones and bots that miss a stone "
-               "keep rejoining it (0 to 1 of 20 finish in three minutes)";
+        return "95% of the bots finish within three minutes over 20 seeds, but they queue at the "
+               "stepping stones (median stuck 2.5 s) and a few keep missing a stone (stuck up "
+               "to 155 s)";
     return "";
 }
 
