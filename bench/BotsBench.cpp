@@ -1,7 +1,7 @@
 // What a race with 20 characters costs: the busiest race course with 19 race bots and the
 // autoplayed player, through the whole headless engine at 1/60 s frames, for 60 simulated seconds
-// of play. A race that is over before the minute is up starts again (its loading and countdown are
-// not measured).
+// of play with all 20 running: a race starts again as soon as its first character is in (its
+// loading, preview and countdown are not measured).
 //
 // BM_BotRace reports the time of one frame, simulated seconds per wall second, the share of
 // the frame the navigation module takes (the bake excluded: it happens at load), and the
@@ -37,8 +37,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 3600;
-// Frames after a load before a frame counts as steady: the countdown and the first steps.
-constexpr int kSettleFrames = 240;
+// Frames of play before a frame counts as steady (the preview and countdown before play are
+// never measured).
+constexpr int kSettleFrames = 60;
 // The warm-up race lasts until it is over, or three simulated minutes.
 constexpr int kWarmupFrames = 60 * 180;
 
@@ -134,7 +135,7 @@ struct RaceFigures {
     long long frames = 0, races = 0, allocatingFrames = 0;
 };
 
-// Plays `course` for kMeasuredFrames steady frames, restarting races that end. A first whole
+// Plays `course` for kMeasuredFrames steady frames, restarting races as above. A first whole
 // race (three minutes at most) warms the pools (routines, Bullet's lists) and is not measured.
 // Without `jumpEffects` the characters spawn no jump effect (an instance of a template per jump).
 RaceFigures PlayRaces(const std::string& course, bool jumpEffects, std::string& error) {
@@ -157,12 +158,13 @@ RaceFigures PlayRaces(const std::string& course, bool jumpEffects, std::string& 
     double frameSeconds = 0.0, navSeconds = 0.0;
     uint64_t allocations = 0;
     long long characterFrames = 0;
-    int sinceLoad = 0;
+    int sinceStart = 0;
     while (r.frames < kMeasuredFrames) {
-        if (race.watch->raceDone()) {
+        // All 20 run in every measured frame: the race starts again once the first is in.
+        if (sinceStart > kSettleFrames && ActiveCharacters() < 20) {
             if (!load()) return r;
             ++r.races;
-            sinceLoad = 0;
+            sinceStart = 0;
         }
         const double nav0 = race.navSeconds;
         const uint64_t a0 = AllocationCount();
@@ -170,7 +172,8 @@ RaceFigures PlayRaces(const std::string& course, bool jumpEffects, std::string& 
         race.engine->Frame(kFrame);
         const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
         const uint64_t a = AllocationCount() - a0;
-        if (++sinceLoad <= kSettleFrames) continue;
+        if (GameManager::manager && GameManager::manager->GameStart) ++sinceStart;
+        if (sinceStart <= kSettleFrames) continue;
         frameSeconds += dt;
         navSeconds += race.navSeconds - nav0;
         allocations += a;
