@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kShowcaseIndex = 1;
+constexpr int kShowcaseIndex = 19;
 constexpr int kFrames = 300;
 // Frames before measuring: the first ones upload meshes and generate textures.
 constexpr int kWarmUpFrames = 10;

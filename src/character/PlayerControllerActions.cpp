@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/InputManager.h"
 #include "character/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -166,9 +167,16 @@ void PlayerController::PlaySound(AudioClip* clip) {
 
 void PlayerController::InputHandle() {
     if (AI || !CanInput) return;
-    // The keyboard itself is read once the scene's input router can say which controls are
-    // in use; until then the axes and requests are whatever the on-screen controls or a test
-    // set, and the camera turns them into a direction as in either mode.
+    // In touch mode, or in a scene without an input router, the axes and requests are left
+    // to the on-screen controls (or a test); the camera turns them into a direction either way.
+    const InputManager* router = InputManager::manager;
+    if (router && router->controlMode == ControlMode::KeyBoard) {
+        InputH = Input::GetAxisRaw(Horizontal);
+        InputV = Input::GetAxisRaw(Vertical);
+        JumpInput = Input::GetKey(JumpKey);
+        GrabInput = Input::GetKey(Grabkey);
+        DiveInput = Input::GetKeyDown(DiveKey);
+    }
     if (cam) MoveDirection = InputDirection();
 }
 

@@ -34,7 +34,7 @@ protected:
     std::vector<uint64_t> PlaygroundHashes(uint64_t seed, int frames) {
         auto engine = MakeEngine(seed);
         std::string error;
-        EXPECT_TRUE(engine->LoadSceneNow(0, &error)) << error;
+        EXPECT_TRUE(engine->LoadSceneNow(18, &error)) << error;
         std::vector<uint64_t> hashes{StateHash(*engine)};
         for (int f = 0; f < frames; ++f) {
             engine->Frame(kFrame);

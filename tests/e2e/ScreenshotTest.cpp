@@ -63,7 +63,7 @@ TEST(Screenshot, ShowcaseSceneRendersToAPictureOfTheAskedSize) {
         e2e::ScratchDir dir;
         const auto run =
             e2e::RunWobble(dir,
-                           {"--scene", "1", "--frames", "30", "--width", std::to_string(c.width),
+                           {"--scene", "19", "--frames", "30", "--width", std::to_string(c.width),
                             "--height", std::to_string(c.height), "--screenshot", "shot.png",
                             "--data-dir", (dir / "data").string()},
                            std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
@@ -92,7 +92,7 @@ TEST(Screenshot, ShowcaseSceneRendersToAPictureOfTheAskedSize) {
 
 TEST(Screenshot, WithoutADisplayTheProgramSaysSoAndWritesNothing) {
     e2e::ScratchDir dir;
-    const auto run = e2e::RunWobble(dir, {"--scene", "1", "--frames", "3", "--screenshot",
+    const auto run = e2e::RunWobble(dir, {"--scene", "19", "--frames", "3", "--screenshot",
                                           "shot.png", "--data-dir", (dir / "data").string()});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--screenshot needs a display"), std::string::npos) << run.err;
@@ -108,9 +108,10 @@ TEST(Screenshot, WindowTestsPassUnderAVirtualDisplay) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string log =
         (std::filesystem::temp_directory_path() / "wobble-window-tests.log").string();
-    const std::string cmd = std::string(kXvfb) + " env ASAN_OPTIONS=detect_leaks=0 '" + self +
-                            "' --gtest_filter='WindowTest.*:WindowEs.*:ShowcaseWindow.*' > '" +
-                            log + "' 2>&1";
+    const std::string cmd =
+        std::string(kXvfb) + " env ASAN_OPTIONS=detect_leaks=0 '" + self +
+        "' --gtest_filter='WindowTest.*:WindowEs.*:ShowcaseWindow.*:MenuWindow.*' > '" + log +
+        "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(log);
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -118,5 +119,6 @@ TEST(Screenshot, WindowTestsPassUnderAVirtualDisplay) {
     // A window that does not open skips its test: under Xvfb every one must run.
     EXPECT_EQ(out.find("[  SKIPPED ] ShowcaseWindow"), std::string::npos) << out;
     EXPECT_EQ(out.find("[  SKIPPED ] WindowTest"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[  SKIPPED ] MenuWindow"), std::string::npos) << out;
     std::filesystem::remove(log);
 }

@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> PlaygroundArgs(const e2e::ScratchDir& dir, const std::string& seconds,
                                         const std::string& report, const std::string& seed = "7") {
     // clang-format off
-    return {"--headless", "--scene", "0", "--seconds", seconds, "--report", report,
+    return {"--headless", "--scene", "18", "--seconds", seconds, "--report", report,
             "--seed", seed, "--data-dir", (dir / "data").string()};
     // clang-format on
 }
@@ -35,7 +35,7 @@ TEST(WobbleProgram, ReportDescribesTheRun) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json r = ReadReport(dir / "report.json");
 
-    EXPECT_EQ(r["scene"]["build_index"], 0);
+    EXPECT_EQ(r["scene"]["build_index"], 18);
     EXPECT_NE(r["scene"]["path"].get<std::string>().find("PhysicsPlayground"), std::string::npos)
         << r["scene"];
     EXPECT_EQ(r["seed"], 7);
@@ -99,7 +99,7 @@ TEST(WobbleProgram, SettledPlaygroundAllocatesNothingPerFrame) {
 
 TEST(WobbleProgram, ReportOnStdoutIsPureJson) {
     e2e::ScratchDir dir;
-    const auto run = e2e::RunWobble(dir, {"--scene", "0", "--seconds", "0.5", "--report", "-",
+    const auto run = e2e::RunWobble(dir, {"--scene", "18", "--seconds", "0.5", "--report", "-",
                                           "--data-dir", (dir / "data").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json r = json::parse(run.out);  // throws on anything but the report

@@ -193,7 +193,7 @@ TEST(SoftBody, LeansBackOnAStartAndSettlesAtRest) {
 
 TEST(SandboxScene, LoadsWithFourCharactersAndTheCameraOnThePlayer) {
     SceneHarness h;
-    ASSERT_TRUE(h.LoadIndex(2));
+    ASSERT_TRUE(h.LoadIndex(20));
     for (const char* name : {"Player", "Bot1", "Bot2", "Bot3"})
         EXPECT_NE(h.Find<Animator>(name), nullptr) << name;
     h.Seconds(1.0f);

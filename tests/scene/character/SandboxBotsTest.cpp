@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSandbox = 2;
+constexpr int kSandbox = 20;
 constexpr std::array<const char*, 3> kBots = {"Bot1", "Bot2", "Bot3"};
 
 struct Sandbox {

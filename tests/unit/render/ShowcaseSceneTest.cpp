@@ -17,7 +17,7 @@ namespace {
 
 TEST(ShowcaseScene, RunsHeadlessWithEveryRenderPiece) {
     SceneHarness h;
-    ASSERT_TRUE(h.LoadIndex(1));
+    ASSERT_TRUE(h.LoadIndex(19));
     EXPECT_NE(h.engine().activeScenePath().find("Showcase"), std::string::npos);
 
     Camera* main = Camera::main();

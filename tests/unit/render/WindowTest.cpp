@@ -169,7 +169,7 @@ TEST(WindowEs, ShowcaseDrawsThroughAnOpenGlEsContext) {
     RenderModule* window = AddRenderModules(*engine, ro, &error);
     if (!window) GTEST_SKIP() << "no display: " << error;
     if (!window->es()) GTEST_SKIP() << "this driver has no OpenGL ES 3.0";
-    ASSERT_TRUE(engine->LoadSceneNow(1, &error)) << error;
+    ASSERT_TRUE(engine->LoadSceneNow(19, &error)) << error;
     engine->Frame(1.0f / 60.0f);
     // Every program compiled as GLSL ES, or Create would have failed; and they draw.
     EXPECT_GT(window->stats().meshesDrawn, 10);

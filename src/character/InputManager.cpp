@@ -1,0 +1,57 @@
+#include "character/InputManager.h"
+
+#include "character/Joystick.h"
+#include "character/PlayerController.h"
+#include "level/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/scene/Reflect.h"
+
+WOBBLE_ENUM(ControlMode, {{"KeyBoard", ControlMode::KeyBoard}, {"touch", ControlMode::touch}});
+
+WOBBLE_COMPONENT(InputManager) {
+    t.Field("Player", &InputManager::Player);
+    t.Field("joy", &InputManager::joy);
+    t.Field("UI", &InputManager::UI);
+    t.Field("controlMode", &InputManager::controlMode);
+    t.Method("PlayerJump", &InputManager::PlayerJump);
+    t.Method("PlayerGrab", &InputManager::PlayerGrab);
+    t.Method("PlayerDive", &InputManager::PlayerDive);
+}
+
+InputManager* InputManager::manager = nullptr;
+
+void InputManager::Awake() {
+    manager = this;
+    if (UI) UI->SetActive(false);
+}
+
+void InputManager::OnEnable() {
+    manager = this;
+}
+
+void InputManager::OnDestroy() {
+    if (manager == this) manager = nullptr;
+}
+
+void InputManager::Update() {
+    // The controls appear when play begins and go at game over; outside a level (no level
+    // manager) nothing is being played.
+    const bool playing = GameManager::manager && GameManager::manager->GameStart;
+    if (UI && UI->activeSelf() != playing) UI->SetActive(playing);
+    if (controlMode == ControlMode::touch && Player && joy) {
+        Player->InputH = joy->Horizontal();
+        Player->InputV = joy->Vertical();
+    }
+}
+
+void InputManager::PlayerJump(bool input) {
+    if (Player) Player->JumpInput = input;
+}
+
+void InputManager::PlayerGrab(bool input) {
+    if (Player) Player->GrabInput = input;
+}
+
+void InputManager::PlayerDive(bool input) {
+    if (Player) Player->DiveInput = input;
+}

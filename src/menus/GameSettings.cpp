@@ -1,0 +1,13 @@
+#include "menus/GameSettings.h"
+
+#include "platform/core/Engine.h"
+#include "platform/store/Prefs.h"
+
+namespace GameSettings {
+
+bool HaveStore() {
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine && engine->Module<PrefsModule>() != nullptr;
+}
+
+}  // namespace GameSettings

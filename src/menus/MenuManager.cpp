@@ -1,0 +1,134 @@
+#include "menus/MenuManager.h"
+
+#include <string>
+
+#include "data/GameData.h"
+#include "level/PointPlus.h"
+#include "menus/GameSettings.h"
+#include "platform/ads/Ads.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/scene/Reflect.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Text.h"
+
+WOBBLE_COMPONENT(MenuManager) {
+    t.Field("MenuList", &MenuManager::MenuList);
+    t.Field("Loading", &MenuManager::Loading);
+    t.Field("data", &MenuManager::data);
+    t.Field("Player", &MenuManager::Player);
+    t.Field("Playermat", &MenuManager::Playermat);
+    t.Field("CoinText", &MenuManager::CoinText);
+    t.Field("CrownText", &MenuManager::CrownText);
+    t.Field("PauseMenu", &MenuManager::PauseMenu);
+    t.Method("SaveData", &MenuManager::SaveData);
+    t.Method("LoadData", &MenuManager::LoadData);
+    t.Method("ActiveMenu", &MenuManager::ActiveMenu);
+    t.Method("DisableAllMenu", &MenuManager::DisableAllMenu);
+    t.Method("ChangePos", &MenuManager::ChangePos);
+    t.Method("LoadLevel", &MenuManager::LoadLevel);
+    t.Method("showInterstitial", &MenuManager::showInterstitial);
+}
+
+namespace {
+std::string SkinKey(size_t i) {
+    return "skindetail" + std::to_string(i);
+}
+}  // namespace
+
+void MenuManager::Start() {
+    LoadData();
+    if (data && Playermat) {
+        const int count = static_cast<int>(data->skins.size());
+        const int s = data->selectedskin;
+        if (s >= 0 && s < count)
+            Playermat->SetMaterial(data->skins[static_cast<size_t>(s)].mat);
+        else
+            Log::Print(gameObject().Path() + ": MenuManager: the selected skin " +
+                       std::to_string(s) + " is outside the game data's " + std::to_string(count) +
+                       " skins; the showroom keeps its look");
+    }
+    if (!PointPlus::manager || PointPlus::manager->destroyed()) {
+        GameObject* carrier = Engine::Current().CreateObject("PointPlus");
+        carrier->AddComponent<PointPlus>();
+    }
+}
+
+void MenuManager::Update() {
+    if (!data) return;
+    // Written only when they change, so an idle menu does no text work.
+    if (CoinText && data->Coin != m_shownCoin) {
+        m_shownCoin = data->Coin;
+        CoinText->SetText(std::to_string(m_shownCoin));
+    }
+    if (CrownText && data->Crown != m_shownCrown) {
+        m_shownCrown = data->Crown;
+        CrownText->SetText(std::to_string(m_shownCrown));
+    }
+}
+
+bool MenuManager::StoreReady() {
+    if (data && GameSettings::HaveStore()) return true;
+    if (!m_reportedNoStore) {
+        m_reportedNoStore = true;
+        Log::Print(gameObject().Path() + ": MenuManager: " +
+                   (data ? "this engine has no preferences store" : "no game data is set") +
+                   "; progress is neither loaded nor saved");
+    }
+    return false;
+}
+
+void MenuManager::SaveData() {
+    if (!StoreReady()) return;
+    Prefs::SetInt("Coin", data->Coin);
+    Prefs::SetInt("Crown", data->Crown);
+    Prefs::SetInt("Skin", data->selectedskin);
+    Prefs::SetInt("currentLevel", data->currentLevel);
+    for (size_t i = 0; i < data->skins.size(); ++i)
+        Prefs::SetInt(SkinKey(i), data->skins[i].isbuy ? 1 : 0);
+    if (!Prefs::Save()) Log::Print("MenuManager: the progress could not be written to disk");
+}
+
+void MenuManager::LoadData() {
+    if (!StoreReady()) return;
+    data->Coin = Prefs::GetInt("Coin");
+    data->Crown = Prefs::GetInt("Crown");
+    data->selectedskin = Prefs::GetInt("Skin");
+    data->currentLevel = Prefs::GetInt("currentLevel");
+    // Skin 0 is the free one: owned as the game data says, whatever the store holds.
+    for (size_t i = 1; i < data->skins.size(); ++i)
+        data->skins[i].isbuy = Prefs::GetInt(SkinKey(i)) == 1;
+}
+
+void MenuManager::ActiveMenu(int i) {
+    if (i < 0 || i >= static_cast<int>(MenuList.size())) {
+        Log::Print(gameObject().Path() + ": MenuManager: no menu panel " + std::to_string(i) +
+                   " (MenuList holds " + std::to_string(MenuList.size()) + ")");
+        return;
+    }
+    if (GameObject* panel = MenuList[static_cast<size_t>(i)]) panel->SetActive(true);
+}
+
+void MenuManager::DisableAllMenu() {
+    for (GameObject* panel : MenuList)
+        if (panel) panel->SetActive(false);
+}
+
+void MenuManager::ChangePos(float x) {
+    if (Player) Player->SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+}
+
+void MenuManager::LoadLevel(int i) {
+    Engine::Current().LoadScene(i);
+}
+
+void MenuManager::showInterstitial() {
+    // Only a freshly loaded interstitial is shown; otherwise one is asked for, so the next
+    // request finds it ready.
+    if (Ads::CanShow(Ads::kInterstitial) && !Ads::IsPrecache(Ads::kInterstitial))
+        Ads::Show(Ads::kInterstitial);
+    else
+        Ads::Cache(Ads::kInterstitial);
+}
