@@ -50,6 +50,8 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         }
         // Nobody can play without a window, so the bots play a run for the one who asked.
         options.autoplay = true;
+        // One whole run, however long it takes (it ends back in the main menu).
+        if (!options.secondsGiven && options.frames == 0) options.seconds = 3600.0;
         info << "wobble: no display found; running headless with --autoplay (on a machine "
                 "with a display, ./dev run opens a window to play in)\n";
     }

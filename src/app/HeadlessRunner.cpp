@@ -141,8 +141,10 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
                 window->CaptureNextFrame(options.screenshotPath);
             engine->Frame(dt);
             if (window && window->quitRequested()) break;
-            // A balancing race is over once every character has finished or left.
+            // A balancing race is over once every character has finished or left; an
+            // unattended run once it is back in the main menu.
             if (options.noQuota && watch->raceDone()) break;
+            if (options.autoplay && watch->runOver()) break;
         }
     }
     const uint64_t heapEnd = AllocationCount();

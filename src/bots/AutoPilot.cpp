@@ -6,10 +6,12 @@
 #include "bots/BotSteering.h"
 #include "bots/WaypointManager.h"
 #include "character/PlayerController.h"
+#include "level/WinTrigger.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Reflect.h"
 
@@ -35,7 +37,13 @@ void AutoPilot::Start() {
     m_agent->updatePosition = false;
     m_agent->updateRotation = false;
     m_agent->radius = 0.5f;
-    if (route) AimAt(0);
+    if (route) {
+        AimAt(0);
+    } else if (const WinTrigger* finish = Engine::Current().FindObjectOfType<WinTrigger>()) {
+        // A level without routes: straight for its finish.
+        if (const Collider* c = finish->GetComponent<Collider>()) m_target = c->bounds().center;
+        m_toFinish = true;
+    }
 }
 
 void AutoPilot::AimAt(int index) {
@@ -54,12 +62,14 @@ bool AutoPilot::GroundBelow(const Vector3& from, float depth) const {
 }
 
 void AutoPilot::Update() {
-    if (!m_player || !route || !m_player->CanInput) return;
+    if (!m_player || (!route && !m_toFinish) || !m_player->CanInput) return;
     const Vector3 position = transform().position();
-    const int last = static_cast<int>(route->waypointNodes.size()) - 1;
-    while (m_index < last && BotSteering::HorizontalDistance(position, m_target) < reach)
-        AimAt(m_index + 1);
-    if (!route) return;
+    if (route) {
+        const int last = static_cast<int>(route->waypointNodes.size()) - 1;
+        while (m_index < last && BotSteering::HorizontalDistance(position, m_target) < reach)
+            AimAt(m_index + 1);
+        if (!route) return;
+    }
 
     Vector3 move = m_target - position;
     if (m_agent->isOnNavMesh()) {

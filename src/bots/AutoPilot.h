@@ -16,7 +16,7 @@ class WaypointManager;
 
 class AutoPilot : public Component {
 public:
-    // The route; null takes the first graph of the level (none: it heads nowhere).
+    // The route; null takes the first graph of the level (none: straight for the finish).
     WaypointManager* route = nullptr;
     // Reach distance of a node, world units, > 0.
     float reach = 3.0f;
@@ -39,6 +39,8 @@ private:
     int m_index = 0;
     Vector3 m_target{0.0f};
     bool m_dived = false;
+    // No route: heading for the finish volume.
+    bool m_toFinish = false;
 
     void AimAt(int index);
     bool GroundBelow(const Vector3& from, float depth) const;

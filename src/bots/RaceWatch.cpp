@@ -10,6 +10,8 @@
 #include "level/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiCall.h"
 
 namespace {
 // Route progress smaller than this is wobble, not progress, world units.
@@ -31,7 +33,40 @@ RaceWatch* RaceWatch::Of(const Engine& engine) {
     return engine.Module<RaceWatch>();
 }
 
+namespace {
+// Seconds a menu shows before autoplay presses its control.
+constexpr double kMenuWait = 1.0;
+// The call behind a menu control that starts a run.
+constexpr const char* kStartsARun = "LoadLevel";
+
+bool StartsARun(const Button& b) {
+    for (const UiCall& call : b.onClick)
+        if (call.method == kStartsARun) return true;
+    return false;
+}
+}  // namespace
+
+void RaceWatch::PressStart(float dt) {
+    m_menuSeconds += dt;
+    if (m_pressed || m_menuSeconds < kMenuWait || runOver()) return;
+    std::vector<Button*> buttons;
+    m_engine.FindObjectsOfType(buttons);
+    for (Button* b : buttons) {
+        if (b->isActiveAndEnabled() && b->interactable && StartsARun(*b)) {
+            m_pressed = true;
+            b->Click();
+            return;
+        }
+    }
+}
+
+bool RaceWatch::runOver() const {
+    return !m_levels.empty() && !GameManager::manager && m_engine.activeSceneIndex() == 0;
+}
+
 void RaceWatch::SceneUnloading() {
+    m_menuSeconds = 0.0;
+    m_pressed = false;
     if (!m_levels.empty() && m_manager) {
         LevelRecord& level = m_levels.back();
         for (size_t i = 0; i < m_tracked.size(); ++i) CloseSpell(m_tracked[i], level.characters[i]);
@@ -122,7 +157,7 @@ void RaceWatch::Show(const Tracked& t, CharacterRecord& rec) {
     rec.longest_stuck = std::max(t.closedLongest, open);
 }
 
-void RaceWatch::Track(Tracked& t, CharacterRecord& rec, float dt) {
+void RaceWatch::Arrivals(Tracked& t, CharacterRecord& rec) {
     const bool active = t.pc->gameObject().activeInHierarchy();
     if (t.wasActive && !active) {
         t.out = true;
@@ -135,6 +170,10 @@ void RaceWatch::Track(Tracked& t, CharacterRecord& rec, float dt) {
         CloseSpell(t, rec);
     }
     t.wasActive = active;
+}
+
+void RaceWatch::Track(Tracked& t, CharacterRecord& rec, float dt) {
+    Arrivals(t, rec);
     if (t.out) return;
     const Vector3 p = t.pc->transform().position();
     if (!t.route) t.route = RouteOf(*t.pc);
@@ -161,6 +200,7 @@ void RaceWatch::Track(Tracked& t, CharacterRecord& rec, float dt) {
 }
 void RaceWatch::Animate(float dt) {
     GameManager* gm = GameManager::manager;
+    if (!gm && m_options.autoplay) PressStart(dt);
     if (!gm || !gm->isActiveAndEnabled()) return;
     if (gm != m_manager) BeginLevel(*gm);
     if (!gm->GameStart) {
@@ -172,8 +212,13 @@ void RaceWatch::Animate(float dt) {
     }
     LevelRecord& level = m_levels.back();
     if (gm->GameOver && !gm->GameStart) {
-        // Decided: nobody moves by input any more; spells end here.
-        for (size_t i = 0; i < m_tracked.size(); ++i) CloseSpell(m_tracked[i], level.characters[i]);
+        // Decided: nobody moves by input any more; spells end here. The arrival that decided
+        // it (the player's) is counted still.
+        for (size_t i = 0; i < m_tracked.size(); ++i) {
+            Arrivals(m_tracked[i], level.characters[i]);
+            CloseSpell(m_tracked[i], level.characters[i]);
+        }
+        m_lastReach = gm->reach;
         return;
     }
     level.play_seconds += dt;

@@ -6,7 +6,8 @@
 // Options for unattended and balancing runs:
 // - noQuota: a race's quota and the player's arrival decide nothing, so the race runs until
 //   every character has finished (or is out) or the run's time is up;
-// - autoplay: the player's character is driven by an AutoPilot.
+// - autoplay: the player's character is driven by an AutoPilot, and in a scene without a
+//   level (the main menu) the control that starts a run is pressed after a second.
 //
 // It reads the level through GameManager::manager and works after each frame's Update; it
 // allocates only when a level starts.
@@ -58,6 +59,8 @@ public:
     const std::vector<LevelRecord>& levels() const { return m_levels; }
     // The current level's race is over: play started and every character finished or left.
     bool raceDone() const;
+    // A run was played and the game is back in the main menu (build index 0).
+    bool runOver() const;
 
     // The engine's watch, or null.
     static RaceWatch* Of(const Engine& engine);
@@ -83,6 +86,8 @@ private:
 
     void BeginLevel(GameManager& gm);
     void Track(Tracked& t, CharacterRecord& rec, float dt);
+    // Notices a character taken out, and whether the finish counted it.
+    void Arrivals(Tracked& t, CharacterRecord& rec);
     void CloseSpell(Tracked& t, CharacterRecord& rec);
     static void Show(const Tracked& t, CharacterRecord& rec);
     // Distance along the route to the character's place on it, near its last place unless
@@ -98,6 +103,12 @@ private:
     int m_lastReach = 0;
     bool m_started = false;
     double m_playStart = 0.0;
+    // Menus under autoplay: game seconds in the current scene, and whether its control was
+    // pressed.
+    double m_menuSeconds = 0.0;
+    bool m_pressed = false;
+
+    void PressStart(float dt);
 };
 
 // Adds the watch to an engine (after the game's modules, so it sees each frame's Update).
