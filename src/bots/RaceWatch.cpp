@@ -49,9 +49,10 @@ bool StartsARun(const Button& b) {
 void RaceWatch::PressStart(float dt) {
     m_menuSeconds += dt;
     if (m_pressed || m_menuSeconds < kMenuWait || runOver()) return;
-    std::vector<Button*> buttons;
-    m_engine.FindObjectsOfType(buttons);
-    for (Button* b : buttons) {
+    // Kept between frames: a menu without the control is searched every frame.
+    m_buttons.clear();
+    m_engine.FindObjectsOfType(m_buttons);
+    for (Button* b : m_buttons) {
         if (b->isActiveAndEnabled() && b->interactable && StartsARun(*b)) {
             m_pressed = true;
             b->Click();

@@ -18,6 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+class Button;
 class GameManager;
 class GameObject;
 class PlayerController;
@@ -107,6 +108,7 @@ private:
     // pressed.
     double m_menuSeconds = 0.0;
     bool m_pressed = false;
+    std::vector<Button*> m_buttons;
 
     void PressStart(float dt);
 };
