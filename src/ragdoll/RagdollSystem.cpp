@@ -193,9 +193,14 @@ void RagdollSystem::LateUpdate() {
             if (Timer == 0.0f) {
                 LieOnBack = CheckIfLieOnBack();
                 m_State = PlayerStates::WaitStablePos;
+                m_getUpDone = false;
             }
             break;
         case PlayerStates::WaitStablePos:
+            // Frames outnumber physics steps (60 against 50 a second), so now and then no
+            // step falls between two after-animation updates; the character must still turn
+            // to its lying direction and play its get-up, or it would pop up without either.
+            if (!m_getUpDone) GetUp();
             m_State = PlayerStates::RagdollToAnim;
             m_BlendAmount = 1.0f;
             for (PartComponent& p : m_Component) {
@@ -260,6 +265,7 @@ void RagdollSystem::FollowHip() {
 }
 
 void RagdollSystem::GetUp() {
+    m_getUpDone = true;
     Transform& root = transform();
     root.SetLocalRotation(Math::Euler(0.0f, Math::Heading(root.localRotation()), 0.0f));
     root.SetRotation(FromToRotation(root.forward(), RagdollDirection()) * root.rotation());

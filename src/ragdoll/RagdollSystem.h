@@ -107,4 +107,6 @@ private:
     Quaternion m_wobbleRestRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_wobbleRestScale{1.0f};
     bool m_limbsFree = false;
+    // The get-up alignment and clip ran since the ragdoll came to rest.
+    bool m_getUpDone = false;
 };

@@ -102,23 +102,48 @@ TEST(Screenshot, WithoutADisplayTheProgramSaysSoAndWritesNothing) {
 }  // namespace
 
 // The tests that need a window skip under plain ctest; here they run in a copy of this test
-// program under a virtual display, so CI checks them on every run.
-TEST(Screenshot, WindowTestsPassUnderAVirtualDisplay) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+// program under a virtual display, so CI checks them on every run. The output of the copy is
+// returned with its exit status.
+static int RunUnderXvfb(const std::string& filter, const std::string& logName, std::string& out) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string log =
-        (std::filesystem::temp_directory_path() / "wobble-window-tests.log").string();
-    const std::string cmd =
-        std::string(kXvfb) + " env ASAN_OPTIONS=detect_leaks=0 '" + self +
-        "' --gtest_filter='WindowTest.*:WindowEs.*:ShowcaseWindow.*:MenuWindow.*' > '" + log +
-        "' 2>&1";
+    const std::string log = (std::filesystem::temp_directory_path() / logName).string();
+    const std::string cmd = std::string(kXvfb) + " env ASAN_OPTIONS=detect_leaks=0 '" + self +
+                            "' --gtest_filter='" + filter + "' > '" + log + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(log);
-    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    out.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(log);
+    return status;
+}
+
+TEST(Screenshot, WindowTestsPassUnderAVirtualDisplay) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string out;
+    const int status =
+        RunUnderXvfb("WindowTest.*:WindowEs.*:ShowcaseWindow.*", "wobble-window-tests.log", out);
     EXPECT_EQ(status, 0) << out;
     // A window that does not open skips its test: under Xvfb every one must run.
     EXPECT_EQ(out.find("[  SKIPPED ] ShowcaseWindow"), std::string::npos) << out;
     EXPECT_EQ(out.find("[  SKIPPED ] WindowTest"), std::string::npos) << out;
-    EXPECT_EQ(out.find("[  SKIPPED ] MenuWindow"), std::string::npos) << out;
-    std::filesystem::remove(log);
+}
+
+// The menu walk-throughs, one per screen shape: each draws a whole visit, which is slow in a
+// software-rendered window, so each gets a test (and a time limit) of its own.
+static void ExpectWalkThroughPasses(const std::string& shape) {
+    std::string out;
+    const int status =
+        RunUnderXvfb("MenuWindow." + shape + "*", "wobble-menu-" + shape + ".log", out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("[  SKIPPED ]"), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+TEST(Screenshot, LandscapeMenuWalkThroughPassesUnderAVirtualDisplay) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ExpectWalkThroughPasses("Landscape");
+}
+
+TEST(Screenshot, PortraitMenuWalkThroughPassesUnderAVirtualDisplay) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ExpectWalkThroughPasses("Portrait");
 }

@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265f / 180.0f;
 
-Rigidbody* OwnBody(const CharacterJoint& j) {
+Rigidbody* FindOwnBody(const CharacterJoint& j) {
     Rigidbody* b = j.GetComponent<Rigidbody>();
     return b && !b->destroyed() ? b : nullptr;
 }
@@ -55,6 +55,12 @@ btTransform WorldFrame(const CharacterJoint& j) {
     btMatrix3x3 basis;
     basis.setValue(a.x, s.x, c.x, a.y, s.y, c.y, a.z, s.z, c.z);
     return btTransform(basis, ToBt(pivot));
+}
+
+// The joint's own body, looked up again only after the last one went.
+Rigidbody* OwnBody(JointRuntime& rt, const CharacterJoint& j) {
+    if (!rt.own) rt.own = FindOwnBody(j);
+    return rt.own;
 }
 
 btTransform ObjectPose(const Transform& t) {
@@ -138,6 +144,7 @@ void PhysicsWorldImpl::DetachJoints(const Rigidbody& b) {
 void PhysicsWorldImpl::ForgetJointsOf(const Rigidbody& b) {
     for (CharacterJoint* j : joints) {
         JointRuntime& rt = *j->m_rt;
+        if (rt.own == &b) rt.own = nullptr;
         if (rt.bodyA != &b && rt.bodyB != &b) continue;
         if (rt.inWorld) world->removeConstraint(rt.constraint.get());
         rt.inWorld = false;
@@ -159,7 +166,7 @@ void PhysicsWorldImpl::CaptureJointFrames(CharacterJoint& j) {
 }
 
 bool PhysicsWorldImpl::JointWanted(const CharacterJoint& j) const {
-    const Rigidbody* a = OwnBody(j);
+    const Rigidbody* a = OwnBody(*j.m_rt, j);
     if (!a || !a->m_rt->registered || !a->m_rt->inBullet) return false;
     const Rigidbody* b = j.connectedBody;
     if (b == a) return false;
@@ -169,7 +176,7 @@ bool PhysicsWorldImpl::JointWanted(const CharacterJoint& j) const {
 
 void PhysicsWorldImpl::BuildConstraint(CharacterJoint& j) {
     JointRuntime& rt = *j.m_rt;
-    Rigidbody* a = OwnBody(j);
+    Rigidbody* a = OwnBody(rt, j);
     Rigidbody* b = j.connectedBody;
     btRigidBody& ra = *a->m_rt->body;
     const btTransform fa = a->m_rt->offsetInverse * rt.localA;
@@ -228,9 +235,9 @@ void PhysicsWorldImpl::ApplyJointLimits(CharacterJoint& j) {
 void PhysicsWorldImpl::SyncJoints() {
     for (CharacterJoint* j : joints) {
         JointRuntime& rt = *j->m_rt;
-        const bool wanted = j->isActiveAndEnabled() && JointWanted(*j);
+        const bool wanted = JointWanted(*j) && j->isActiveAndEnabled();
         const bool remade =
-            rt.constraint && (rt.builtKind != j->kind || rt.bodyA != OwnBody(*j) ||
+            rt.constraint && (rt.builtKind != j->kind || rt.bodyA != OwnBody(rt, *j) ||
                               rt.bodyB != j->connectedBody || rt.collide != j->enableCollision);
         if (rt.inWorld && (!wanted || remade)) {
             world->removeConstraint(rt.constraint.get());

@@ -397,6 +397,10 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (kinematic) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
+        // Its velocity is only ever how it was moved: one given while it was dynamic would
+        // come back when it turns dynamic again.
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
         // Kinematic, not static: Bullet then derives its velocity from how it moved.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     } else {

@@ -163,6 +163,8 @@ struct JointRuntime {
     // (a ragdoll switched on and off) only adds and removes it.
     std::unique_ptr<btTypedConstraint> constraint;
     JointKind builtKind = JointKind::ConeTwist;
+    // The Rigidbody on the joint's own object, looked up once.
+    Rigidbody* own = nullptr;
     // The bodies it was made for.
     Rigidbody* bodyA = nullptr;
     Rigidbody* bodyB = nullptr;

@@ -37,16 +37,73 @@ bool ObjectWanted(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers, 
     return !solids.empty();
 }
 
+// Whether a sphere overlaps a sphere, capsule or box shape placed at `pose`: 1 or 0 when
+// the shape is one of those, -1 to leave it to Bullet's narrow phase. The shapes' sizes
+// are their true ones (a sphere's or capsule's margin is its radius, a box's lies inside
+// it), so this agrees with Bullet's contacts; probes meet mostly these, and Bullet's
+// general path costs a collision algorithm and a manifold per shape.
+int PrimitiveOverlap(const btCollisionShape& shape, const btTransform& pose, const btVector3& c,
+                     btScalar r) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar reach = static_cast<const btSphereShape&>(shape).getRadius() + r;
+            return (c - pose.getOrigin()).length2() < reach * reach ? 1 : 0;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const btVector3 p = pose.invXform(c);
+            const int axis = capsule.getUpAxis();
+            btVector3 q = p;
+            q[(axis + 1) % 3] = 0;
+            q[(axis + 2) % 3] = 0;
+            q[axis] = btClamped(p[axis], -capsule.getHalfHeight(), capsule.getHalfHeight());
+            const btScalar reach = capsule.getRadius() + r;
+            return (p - q).length2() < reach * reach ? 1 : 0;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 p = pose.invXform(c);
+            const btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
+                              btClamped(p.z(), -h.z(), h.z()));
+            return (p - q).length2() < r * r ? 1 : 0;
+        }
+        default:
+            return -1;
+    }
+}
+
 struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
+    btVector3 center{0, 0, 0};
+    btScalar radius = 0;
     uint32_t mask = 0;
     bool triggers = true;
     uint32_t stamp = 0;
     std::vector<Collider*>* out = nullptr;
-    int count = 0;
+    // Found by the shortcut; `mutable` as Bullet asks through a const call.
+    mutable int count = 0;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectWanted(proxy, mask, triggers, stamp);
+        if (!ObjectWanted(proxy, mask, triggers, stamp)) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsHandle* h = HandleOf(o);
+        Collider* c = h->collider;
+        if (!c) {
+            const auto& solids = PhysicsWorldImpl::RuntimeOf(*h->body).solids;
+            if (solids.size() != 1) return true;
+            c = solids[0];
+        }
+        const int hit =
+            PrimitiveOverlap(*o->getCollisionShape(), o->getWorldTransform(), center, radius);
+        if (hit < 0) return true;
+        if (hit == 1) Found(*c);
+        return false;
+    }
+
+    void Found(Collider& c) const {
+        PhysicsWorldImpl::RuntimeOf(c).queryStamp = stamp;
+        ++count;
+        if (out) out->push_back(&c);
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
@@ -60,9 +117,7 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
         if (!h) return 0.0f;
         Collider* c = PhysicsWorldImpl::ColliderOf(*h, probeFirst ? index1 : index0);
         if (!c || !Accepts(*c, mask, triggers) || Skipped(*c, stamp)) return 0.0f;
-        PhysicsWorldImpl::RuntimeOf(*c).queryStamp = stamp;
-        ++count;
-        if (out) out->push_back(c);
+        Found(*c);
         return 0.0f;
     }
 };
@@ -137,6 +192,167 @@ struct RayCallback : public btCollisionWorld::RayResultCallback {
     }
 };
 
+// --- Sphere sweeps against spheres, capsules and boxes ----------------------------------
+// A sphere of radius r moving from a by d (t from 0 to 1) meets a shape when its centre
+// meets the shape grown by r. Each test gives the first t in [0, 1] and the outward normal
+// there, or nothing. Casts never start inside what they hit (the probe's overlap pass has
+// put those aside), so a start inside a grown shape is no hit.
+
+struct SweepHit {
+    btScalar t = 2;
+    btVector3 normal{0, 0, 0};
+};
+
+// Centre path against a ball at c of radius R.
+void SweepBall(const btVector3& a, const btVector3& d, const btVector3& c, btScalar R,
+               SweepHit& best) {
+    const btVector3 m = a - c;
+    const btScalar A = d.length2();
+    const btScalar B = m.dot(d);
+    const btScalar C = m.length2() - R * R;
+    if (C <= 0 || B >= 0 || A <= 0) return;
+    const btScalar disc = B * B - A * C;
+    if (disc < 0) return;
+    const btScalar t = (-B - btSqrt(disc)) / A;
+    if (t < 0 || t > 1 || t >= best.t) return;
+    best.t = t;
+    best.normal = (m + d * t).normalized();
+}
+
+// Centre path against the side of a cylinder of radius R around the segment p0-p1.
+void SweepTube(const btVector3& a, const btVector3& d, const btVector3& p0, const btVector3& p1,
+               btScalar R, SweepHit& best) {
+    const btVector3 axis = p1 - p0;
+    const btScalar len2 = axis.length2();
+    if (len2 <= SIMD_EPSILON) return;
+    const btVector3 u = axis / btSqrt(len2);
+    const btVector3 m = a - p0;
+    // Parts square to the axis.
+    const btVector3 mp = m - u * m.dot(u);
+    const btVector3 dp = d - u * d.dot(u);
+    const btScalar A = dp.length2();
+    const btScalar B = mp.dot(dp);
+    const btScalar C = mp.length2() - R * R;
+    if (C <= 0 || B >= 0 || A <= SIMD_EPSILON) return;
+    const btScalar disc = B * B - A * C;
+    if (disc < 0) return;
+    const btScalar t = (-B - btSqrt(disc)) / A;
+    if (t < 0 || t > 1 || t >= best.t) return;
+    const btScalar along = (m + d * t).dot(u);
+    if (along < 0 || along * along > len2) return;
+    best.t = t;
+    best.normal = (mp + dp * t).normalized();
+}
+
+// 1 hit (best filled, world space), 0 miss, -1 a shape left to Bullet.
+int PrimitiveSweep(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+                   const btVector3& to, btScalar r, SweepHit& best) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            SweepBall(from, to - from, pose.getOrigin(),
+                      static_cast<const btSphereShape&>(shape).getRadius() + r, best);
+            return best.t <= 1 ? 1 : 0;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            btVector3 half(0, 0, 0);
+            half[capsule.getUpAxis()] = capsule.getHalfHeight();
+            const btVector3 p0 = pose * -half, p1 = pose * half;
+            const btScalar R = capsule.getRadius() + r;
+            const btVector3 d = to - from;
+            SweepTube(from, d, p0, p1, R, best);
+            SweepBall(from, d, p0, R, best);
+            SweepBall(from, d, p1, R, best);
+            return best.t <= 1 ? 1 : 0;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            // In the box's frame: faces grown by r, edges as tubes, corners as balls.
+            const btVector3 a = pose.invXform(from);
+            const btVector3 d = pose.invXform(to) - a;
+            SweepHit local;
+            for (int axis = 0; axis < 3; ++axis) {
+                for (int side = -1; side <= 1; side += 2) {
+                    const btScalar plane = side * (h[axis] + r);
+                    const btScalar start = a[axis] * side, step = d[axis] * side;
+                    if (start <= h[axis] + r || step >= 0) continue;
+                    const btScalar t = (plane - a[axis]) / d[axis];
+                    if (t < 0 || t > 1 || t >= local.t) continue;
+                    const btVector3 q = a + d * t;
+                    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                    if (btFabs(q[u]) > h[u] || btFabs(q[v]) > h[v]) continue;
+                    local.t = t;
+                    local.normal.setZero();
+                    local.normal[axis] = btScalar(side);
+                }
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                for (int su = -1; su <= 1; su += 2)
+                    for (int sv = -1; sv <= 1; sv += 2) {
+                        btVector3 p0, p1;
+                        p0[axis] = -h[axis];
+                        p1[axis] = h[axis];
+                        p0[u] = p1[u] = su * h[u];
+                        p0[v] = p1[v] = sv * h[v];
+                        SweepTube(a, d, p0, p1, r, local);
+                    }
+            }
+            for (int corner = 0; corner < 8; ++corner)
+                SweepBall(a, d,
+                          btVector3(corner & 1 ? h.x() : -h.x(), corner & 2 ? h.y() : -h.y(),
+                                    corner & 4 ? h.z() : -h.z()),
+                          r, local);
+            if (local.t > 1 || local.t >= best.t) return 0;
+            best.t = local.t;
+            best.normal = pose.getBasis() * local.normal;
+            return 1;
+        }
+        default:
+            return -1;
+    }
+}
+
+// Walks the broadphase along a sphere's sweep like Bullet's own sweep, but answers the
+// primitive shapes above itself; anything else goes through Bullet's convex cast.
+struct SphereSweep : public btBroadphaseRayCallback {
+    const btConvexShape* sphere = nullptr;
+    btScalar radius = 0;
+    btTransform from, to;
+    SweepCallback* result = nullptr;
+
+    SphereSweep(const btConvexShape& s, btScalar r, const btTransform& f, const btTransform& t,
+                SweepCallback& cb)
+        : sphere(&s), radius(r), from(f), to(t), result(&cb) {
+        const btVector3 path = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(path);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result->m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result->needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape& shape = *o->getCollisionShape();
+        SweepHit hit;
+        const int r = PrimitiveSweep(shape, o->getWorldTransform(), from.getOrigin(),
+                                     to.getOrigin(), radius, hit);
+        if (r < 0) {
+            btCollisionWorld::objectQuerySingle(sphere, from, to, o, &shape, o->getWorldTransform(),
+                                                *result, 0);
+        } else if (r == 1 && hit.t <= result->m_closestHitFraction) {
+            const btVector3 centre = from.getOrigin().lerp(to.getOrigin(), hit.t);
+            btCollisionWorld::LocalConvexResult local(o, nullptr, hit.normal,
+                                                      centre - hit.normal * radius, hit.t);
+            result->addSingleResult(local, true);
+        }
+        return true;
+    }
+};
+
 void FillHit(RaycastHit& hit, Collider& c, const Vector3& point, Vector3 normal,
              const Vector3& direction, float distance) {
     normal = Math::Normalize(normal);
@@ -161,6 +377,8 @@ int PhysicsWorldImpl::OverlapSphere(const Vector3& center, float radius,
     queryObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     OverlapCallback cb;
     cb.probe = queryObject.get();
+    cb.center = ToBt(center);
+    cb.radius = radius;
     cb.mask = layerMask;
     cb.triggers = HitsTriggers(triggers);
     cb.stamp = stamp;
@@ -188,7 +406,9 @@ bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vec
     cb.mask = layerMask;
     cb.triggers = HitsTriggers(triggers);
     cb.stamp = stamp;
-    world->convexSweepTest(&sphere, from, to, cb, 0.0f);
+    SphereSweep sweep(sphere, radius, from, to, cb);
+    const btVector3 reach(radius, radius, radius);
+    world->getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), sweep, -reach, reach);
     if (!cb.best) return false;
     FillHit(hit, *cb.best, FromBt(cb.point), FromBt(cb.normal), dir,
             cb.m_closestHitFraction * range);

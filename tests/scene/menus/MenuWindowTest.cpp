@@ -31,6 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60.0f;
+// The waits between the stops (the count, the spin, the preview flight, the countdown) run in
+// longer frames: a software-rendered window draws every frame, and the flow only needs time.
+constexpr float kWaitFrame = 0.1f;
 
 struct Picture {
     int w = 0, h = 0;
@@ -89,10 +92,11 @@ struct Window {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(kFrame);
     }
-    bool Until(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
+    // Up to `maxSeconds` of game time in long frames until `done()` holds.
+    bool Until(const std::function<bool()>& done, float maxSeconds) {
+        for (float t = 0.0f; t < maxSeconds; t += kWaitFrame) {
             if (done()) return true;
-            engine->Frame(kFrame);
+            engine->Frame(kWaitFrame);
         }
         return done();
     }
@@ -124,72 +128,81 @@ struct Window {
            << want.x << ", " << want.y << ", " << want.z << ")";
 }
 
-TEST(MenuWindow, FromTheMenuThroughTheSelectorIntoALevelAndBack) {
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        const fs::path data = fs::temp_directory_path() / "wobble-menu-window-test";
-        fs::remove_all(data);
-        Window w(width, height, data);
-        if (!w.render) GTEST_SKIP() << "no display: " << LastWindowError();
+void WalkThrough(int width, int height) {
+    const fs::path data =
+        fs::temp_directory_path() / ("wobble-menu-window-test-" + std::to_string(width));
+    fs::remove_all(data);
+    Window w(width, height, data);
+    if (!w.render) GTEST_SKIP() << "no display: " << LastWindowError();
 
-        std::string error;
-        ASSERT_TRUE(w.engine->LoadSceneNow(0, &error)) << error;
-        w.Frames(60);
-        const Picture menu = w.Capture("menu");
-        EXPECT_GT(menu.Colours(), 80u) << "a lit showroom under the menu";
-        EXPECT_TRUE(Looks(menu.At(w.Centre("MenuCanvas/Home/PlayButton") + Vector2(-120, 0)),
-                          {77, 209, 89}))
-            << "the green PLAY button";
-        EXPECT_TRUE(Looks(menu.At(w.Centre("MenuCanvas/TopBar/Coins") + Vector2(60, 20)),
-                          {255, 255, 255}, 20))
-            << "the coin counter's pill";
+    std::string error;
+    ASSERT_TRUE(w.engine->LoadSceneNow(0, &error)) << error;
+    w.Until([] { return false; }, 1.0f);
+    w.Frames(2);
+    const Picture menu = w.Capture("menu");
+    EXPECT_GT(menu.Colours(), 80u) << "a lit showroom under the menu";
+    EXPECT_TRUE(
+        Looks(menu.At(w.Centre("MenuCanvas/Home/PlayButton") + Vector2(-120, 0)), {77, 209, 89}))
+        << "the green PLAY button";
+    EXPECT_TRUE(
+        Looks(menu.At(w.Centre("MenuCanvas/TopBar/Coins") + Vector2(60, 20)), {255, 255, 255}, 20))
+        << "the coin counter's pill";
 
-        w.Click("MenuCanvas/Home/PlayButton");
-        ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() == 1; }, 10));
-        auto* selector = w.engine->Find("Selector")->GetComponent<LevelSelector>();
-        ASSERT_TRUE(w.Until([&] { return selector->waitToStop < 1.0f; }, 600));
-        const Picture spin = w.Capture("selector_spin");
-        EXPECT_GT(spin.Colours(), 80u) << "level pictures on the strip and the card";
-        EXPECT_TRUE(Looks(spin.At(w.Centre("SelectorCanvas/Scroller/Card") + Vector2(0, 130)),
-                          {255, 217, 51}))
-            << "the card's yellow frame";
+    w.Click("MenuCanvas/Home/PlayButton");
+    ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() == 1; }, 0.5f));
+    auto* selector = w.engine->Find("Selector")->GetComponent<LevelSelector>();
+    ASSERT_TRUE(w.Until([&] { return selector->waitToStop < 1.0f; }, 10.0f));
+    const Picture spin = w.Capture("selector_spin");
+    EXPECT_GT(spin.Colours(), 80u) << "level pictures on the strip and the card";
+    EXPECT_TRUE(
+        Looks(spin.At(w.Centre("SelectorCanvas/Scroller/Card") + Vector2(0, 130)), {255, 217, 51}))
+        << "the card's yellow frame";
 
-        ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() >= 2; }, 600));
-        // The preview flight and the countdown come first; the controls appear with play.
-        ASSERT_TRUE(
-            w.Until([] { return GameManager::manager && GameManager::manager->GameStart; }, 900));
-        w.Frames(30);
-        ASSERT_NE(InputManager::manager, nullptr) << "the level holds templates/TouchControls.json";
-        ASSERT_NE(w.engine->FindObjectOfType<PauseMenu>(), nullptr)
-            << "the level holds templates/PauseMenu.json";
-        // Wherever the level puts the templates of its controls.
-        const std::string controlsAt = InputManager::manager->gameObject().Path() + "/";
-        const std::string pauseAt =
-            w.engine->FindObjectOfType<PauseMenu>()->gameObject().Path() + "/";
-        const Picture play = w.Capture("play_touch");
-        GameObject* controls = w.engine->Find(controlsAt + "Controls");
-        ASSERT_NE(controls, nullptr);
-        EXPECT_TRUE(controls->activeInHierarchy());
-        EXPECT_TRUE(Looks(play.At(w.Centre(controlsAt + "Controls/JumpButton") + Vector2(0, 60)),
-                          {255, 158, 41}))
-            << "the orange JUMP button";
-        EXPECT_TRUE(Looks(play.At(w.Centre(controlsAt + "Controls/Joystick/Knob") + Vector2(0, 42)),
-                          {255, 255, 255}, 30))
-            << "the joystick's knob";
+    ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() >= 2; }, 10.0f));
+    // The preview flight and the countdown come first; the controls appear with play.
+    ASSERT_TRUE(
+        w.Until([] { return GameManager::manager && GameManager::manager->GameStart; }, 15.0f));
+    w.Until([] { return false; }, 0.5f);
+    w.Frames(2);
+    ASSERT_NE(InputManager::manager, nullptr) << "the level holds templates/TouchControls.json";
+    ASSERT_NE(w.engine->FindObjectOfType<PauseMenu>(), nullptr)
+        << "the level holds templates/PauseMenu.json";
+    // Wherever the level puts the templates of its controls.
+    const std::string controlsAt = InputManager::manager->gameObject().Path() + "/";
+    const std::string pauseAt = w.engine->FindObjectOfType<PauseMenu>()->gameObject().Path() + "/";
+    const Picture play = w.Capture("play_touch");
+    GameObject* controls = w.engine->Find(controlsAt + "Controls");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->activeInHierarchy());
+    EXPECT_TRUE(Looks(play.At(w.Centre(controlsAt + "Controls/JumpButton") + Vector2(0, 60)),
+                      {255, 158, 41}))
+        << "the orange JUMP button";
+    EXPECT_TRUE(Looks(play.At(w.Centre(controlsAt + "Controls/Joystick/Knob") + Vector2(0, 42)),
+                      {255, 255, 255}, 30))
+        << "the joystick's knob";
 
-        w.Click(pauseAt + "PauseButton");
-        const Picture paused = w.Capture("pause");
-        EXPECT_TRUE(Looks(paused.At(w.Centre(pauseAt + "Panel/Card") + Vector2(0, 150)),
-                          {255, 250, 240}, 20))
-            << "the pause card";
-        // The dimmed level behind the panel is darker than in play.
-        const Vector2 corner{10, 10};
-        EXPECT_LT(paused.At(corner).y, play.At(corner).y - 20);
+    w.Click(pauseAt + "PauseButton");
+    const Picture paused = w.Capture("pause");
+    EXPECT_TRUE(
+        Looks(paused.At(w.Centre(pauseAt + "Panel/Card") + Vector2(0, 150)), {255, 250, 240}, 20))
+        << "the pause card";
+    // The dimmed level behind the panel is darker than in play.
+    const Vector2 corner{10, 10};
+    EXPECT_LT(paused.At(corner).y, play.At(corner).y - 20);
 
-        w.Click(pauseAt + "Panel/Card/MenuButton");
-        ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() == 0; }, 10));
-        if (!w.keep) fs::remove_all(data);
-    }
+    w.Click(pauseAt + "Panel/Card/MenuButton");
+    ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() == 0; }, 0.5f));
+    if (!w.keep) fs::remove_all(data);
+}
+
+// One test per screen shape, so each stays well inside the test time limit under the
+// sanitizers, where a software-rendered level frame is slow.
+TEST(MenuWindow, LandscapeFromTheMenuThroughALevelAndBack) {
+    WalkThrough(1280, 720);
+}
+
+TEST(MenuWindow, PortraitFromTheMenuThroughALevelAndBack) {
+    WalkThrough(720, 1280);
 }
 
 }  // namespace

@@ -257,36 +257,43 @@ class RagdollFall : public ::testing::TestWithParam<FallCase> {};
 
 TEST_P(RagdollFall, GetsUpWithTheRightClipAndTheRootAlongTheBody) {
     const FallCase& c = GetParam();
-    Hero k;
-    // The alignment runs in the physics steps between two after-animation updates, which
-    // at 0.02 s steps are sometimes none: one step a frame makes it run exactly once.
-    k.h.engine().clock().fixedDeltaTime = kFrame;
-    k.KnockOver(c.hit);
-    ASSERT_TRUE(k.UntilState(PlayerStates::RagdollToAnim, 600));
-    EXPECT_EQ(k.rs->LieOnBack, c.faceUp);
-    EXPECT_EQ(k.h.Find<Animator>("Hero")->GetCurrentStateName(0), c.state);
-    // The body lies as it fell; the root faces from its head to its feet when face up.
-    const Vector3 headToHips = Math::Normalize(k.rs->m_HipsTransform->position() -
-                                               k.Bone("Body/Hips/Spine/Chest/Head").position());
-    Vector3 along = Vector3(headToHips.x, 0, headToHips.z);
-    along = Math::Normalize(along) * (c.faceUp ? 1.0f : -1.0f);
-    EXPECT_GT(glm::dot(k.rs->transform().forward(), along), 0.95f);
-    EXPECT_NEAR(k.rs->transform().up().y, 1.0f, 1e-4f);
+    for (const bool stepBetween : {true, false}) {
+        SCOPED_TRACE(stepBetween ? "a physics step before the get-up"
+                                 : "no physics step before it");
+        Hero k;
+        k.KnockOver(c.hit);
+        ASSERT_TRUE(k.UntilState(PlayerStates::WaitStablePos, 600));
+        // Frames outnumber physics steps, so sometimes none falls before the next
+        // after-animation update: the get-up must come all the same.
+        const float step = k.h.engine().clock().fixedDeltaTime;
+        if (!stepBetween) k.h.engine().clock().fixedDeltaTime = 1000.0f;
+        ASSERT_TRUE(k.UntilState(PlayerStates::RagdollToAnim, 5));
+        k.h.engine().clock().fixedDeltaTime = step;
+        EXPECT_EQ(k.rs->LieOnBack, c.faceUp);
+        EXPECT_EQ(k.h.Find<Animator>("Hero")->GetCurrentStateName(0), c.state);
+        // The body lies as it fell; the root faces from its head to its feet when face up.
+        const Vector3 headToHips = Math::Normalize(k.rs->m_HipsTransform->position() -
+                                                   k.Bone("Body/Hips/Spine/Chest/Head").position());
+        Vector3 along = Vector3(headToHips.x, 0, headToHips.z);
+        along = Math::Normalize(along) * (c.faceUp ? 1.0f : -1.0f);
+        EXPECT_GT(glm::dot(k.rs->transform().forward(), along), 0.95f);
+        EXPECT_NEAR(k.rs->transform().up().y, 1.0f, 1e-4f);
 
-    // Half a second of blend, Grounded only at its end.
-    int frames = 0;
-    while (k.rs->m_State == PlayerStates::RagdollToAnim && frames < 100) {
-        EXPECT_EQ(k.pc->m_state, PlayerState::Ragdoll) << "blend frame " << frames;
-        k.h.Frames(1);
-        ++frames;
+        // Half a second of blend, Grounded only at its end.
+        int frames = 0;
+        while (k.rs->m_State == PlayerStates::RagdollToAnim && frames < 100) {
+            EXPECT_EQ(k.pc->m_state, PlayerState::Ragdoll) << "blend frame " << frames;
+            k.h.Frames(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 30);
+        EXPECT_EQ(k.rs->m_State, PlayerStates::Animated);
+        EXPECT_EQ(k.pc->m_state, PlayerState::Grounded);
+        // Back on its feet a little later, upright and on the floor.
+        k.h.Seconds(1.5f);
+        EXPECT_NEAR(k.root->position().y, 0.0f, 0.05f);
+        EXPECT_GT(k.Bone("Body/Hips/Spine/Chest/Head").position().y, 1.0f);
     }
-    EXPECT_EQ(frames, 30);
-    EXPECT_EQ(k.rs->m_State, PlayerStates::Animated);
-    EXPECT_EQ(k.pc->m_state, PlayerState::Grounded);
-    // Back on its feet a little later, upright and on the floor.
-    k.h.Seconds(1.5f);
-    EXPECT_NEAR(k.root->position().y, 0.0f, 0.05f);
-    EXPECT_GT(k.Bone("Body/Hips/Spine/Chest/Head").position().y, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ragdoll, RagdollFall,

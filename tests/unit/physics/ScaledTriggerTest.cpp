@@ -113,3 +113,83 @@ TEST_F(PhysicsTest, TriggerThatTurnsSolidOnAKinematicBodyThatTurnsDynamicFalls) 
     EXPECT_NEAR(limb->transform().position().y, 0.25f, 0.05f);
     EXPECT_EQ(log->Count("Contact Floor"), 1);
 }
+
+TEST_F(PhysicsTest, ABodyTurnedKinematicKeepsNoVelocityForLater) {
+    world->SetGravity(Vector3(0.0f));
+    GameObject* ball = Make("Ball", Vector3(0.0f));
+    Sphere(ball, 0.25f);
+    Rigidbody* body = Body(ball);
+    Step();
+    body->SetVelocity(Vector3(0, 3, -11));
+    Step();
+    body->SetKinematic(true);
+    // Moved about by hand while kinematic, as a ragdoll's root follows the hips.
+    for (int i = 0; i < 10; ++i) {
+        ball->transform().SetPosition(Vector3(0.01f * static_cast<float>(i), 0, 0));
+        Step();
+    }
+    body->SetKinematic(false);
+    Step();
+    EXPECT_LT(glm::length(body->velocity()), 1e-3f);
+}
+
+namespace {
+
+struct OverlapCase {
+    const char* name;
+    Shape shape;
+    // Probe centre (the target sits at the origin, turned 30 degrees about z) and radius,
+    // and whether they overlap: each case has a twin just across the surface.
+    Vector3 center;
+    float radius;
+    bool overlaps;
+};
+
+class ProbeOverlap : public PhysicsTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+}  // namespace
+
+TEST_P(ProbeOverlap, AgreesWithTheTrueShapeJustInsideAndJustOutside) {
+    const OverlapCase& c = GetParam();
+    world->SetGravity(Vector3(0.0f));
+    GameObject* target = Make("Target", Vector3(0.0f));
+    target->transform().SetRotation(Math::Euler(0, 0, 30));
+    switch (c.shape) {
+        case Shape::Sphere:
+            Sphere(target, 0.5f);
+            break;
+        case Shape::Capsule: {
+            auto* cap = target->AddComponent<CapsuleCollider>();
+            cap->radius = 0.5f;
+            cap->height = 3.0f;
+            break;
+        }
+        case Shape::Box:
+            Box(target, Vector3(1.0f, 2.0f, 1.0f));
+            break;
+    }
+    // On a body (its single solid) and as a static collider.
+    for (bool onBody : {false, true}) {
+        if (onBody) Body(target, 1.0f, true);
+        Step();
+        const Vector3 p = target->transform().TransformPoint(c.center);
+        EXPECT_EQ(Physics::CheckSphere(p, c.radius), c.overlaps) << (onBody ? "body" : "static");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ProbeOverlap,
+    ::testing::Values(
+        OverlapCase{"SphereIn", Shape::Sphere, {0.0f, 0.79f, 0.0f}, 0.3f, true},
+        OverlapCase{"SphereOut", Shape::Sphere, {0.0f, 0.81f, 0.0f}, 0.3f, false},
+        // Beside the straight part, then past the cap's end.
+        OverlapCase{"CapsuleSideIn", Shape::Capsule, {0.79f, 0.5f, 0.0f}, 0.3f, true},
+        OverlapCase{"CapsuleSideOut", Shape::Capsule, {0.81f, 0.5f, 0.0f}, 0.3f, false},
+        OverlapCase{"CapsuleEndIn", Shape::Capsule, {0.0f, 1.79f, 0.0f}, 0.3f, true},
+        OverlapCase{"CapsuleEndOut", Shape::Capsule, {0.0f, 1.81f, 0.0f}, 0.3f, false},
+        // Off a face, then off a corner (0.3 from it along the diagonal).
+        OverlapCase{"BoxFaceIn", Shape::Box, {0.79f, 0.0f, 0.0f}, 0.3f, true},
+        OverlapCase{"BoxFaceOut", Shape::Box, {0.81f, 0.0f, 0.0f}, 0.3f, false},
+        OverlapCase{"BoxCornerIn", Shape::Box, {0.7f, 1.2f, 0.7f}, 0.36f, true},
+        OverlapCase{"BoxCornerOut", Shape::Box, {0.7f, 1.2f, 0.7f}, 0.34f, false}),
+    [](const ::testing::TestParamInfo<OverlapCase>& p) { return std::string(p.param.name); });
