@@ -38,7 +38,7 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         out << UsageText();
         return 0;
     }
-    const RunOptions& options = cl.options;
+    RunOptions options = cl.options;
     // With the report on stdout, stdout carries nothing else so it can be piped on.
     std::ostream& info = options.reportPath == "-" ? err : out;
     const bool wantScreenshot = !options.screenshotPath.empty();
@@ -48,7 +48,12 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
                    "one)\n";
             return kExitBadInput;
         }
-        info << "wobble: no display found; running headless\n";
+        // Nobody can play without a window, so the bots play a run for the one who asked.
+        options.autoplay = true;
+        // One whole run, however long it takes (it ends back in the main menu).
+        if (!options.secondsGiven && options.frames == 0) options.seconds = 3600.0;
+        info << "wobble: no display found; running headless with --autoplay (on a machine "
+                "with a display, ./dev run opens a window to play in)\n";
     }
 
     // Tried first, so a report that cannot be written stops the run before it starts. Opened

@@ -73,6 +73,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         } else if (name == "--headless") {
             if (!flag()) return cl;
             o.headless = true;
+        } else if (name == "--autoplay") {
+            if (!flag()) return cl;
+            o.autoplay = true;
+        } else if (name == "--no-quota") {
+            if (!flag()) return cl;
+            o.noQuota = true;
         } else if (name == "--scene") {
             if (!value(v)) return cl;
             if (v.empty()) {
@@ -189,6 +195,9 @@ with no window, no GPU and no audio device, as fast as it can.
   --data-dir DIR       where the player's data lives (default $XDG_DATA_HOME/wobble,
                        else ~/.local/share/wobble)
   --asset-dir DIR      scenes, templates and data (default: the build's assets folder)
+  --autoplay           a bot brain plays the player's character, unattended
+  --no-quota           races run until every character has finished (or the time is
+                       up) instead of ending with the quota, for balancing
   --help               this text
 
 Exit status: 0 after a run, 2 for bad arguments, a scene that does not load, a report

@@ -33,6 +33,10 @@ struct RunOptions {
     int height = 720;
     // Where to write a PNG of the last frame (needs a window); empty for none.
     std::string screenshotPath;
+    // --autoplay: a bot brain drives the player's character, so runs play out unattended.
+    bool autoplay = false;
+    // --no-quota: races run until every character has finished or the time is up.
+    bool noQuota = false;
 };
 
 struct CommandLine {

@@ -80,6 +80,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         return r;
     }
     r.windowed = window != nullptr;
+    RaceWatch* watch = AddRaceWatch(*engine, {options.noQuota, options.autoplay});
     const auto& platform = *engine->Module<PlatformContext>();
     r.assetDir = platform.assetDir();
     r.dataDir = platform.dataDir();
@@ -140,6 +141,10 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
                 window->CaptureNextFrame(options.screenshotPath);
             engine->Frame(dt);
             if (window && window->quitRequested()) break;
+            // A balancing race is over once every character has finished or left; an
+            // unattended run once it is back in the main menu.
+            if (options.noQuota && watch->raceDone()) break;
+            if (options.autoplay && watch->runOver()) break;
         }
     }
     const uint64_t heapEnd = AllocationCount();
@@ -147,8 +152,10 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     r.heapTotal = heapEnd - heapStart;
-    r.heapLastHalf = heapEnd - heapAtHalf;
-    r.lastHalfFrames = engine->clock().frameCount - half;
+    // A balancing race may end before the half it planned for: then nothing was measured.
+    const bool halfReached = engine->clock().frameCount > half;
+    r.heapLastHalf = halfReached ? heapEnd - heapAtHalf : 0;
+    r.lastHalfFrames = halfReached ? engine->clock().frameCount - half : 0;
     const Engine::Clock& clock = engine->clock();
     r.frames = clock.frameCount;
     r.fixedSteps = clock.fixedSteps;
@@ -159,6 +166,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         r.navTiles = nav->tileCount();
         r.navBakeWallSeconds = nav->lastBakeSeconds();
     }
+    r.levelCharacters = watch->levels();
     r.sceneLoads = engine->sceneLoads();
     r.levels = levels.levels();
     r.runResult = levels.runResult();

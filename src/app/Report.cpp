@@ -1,11 +1,33 @@
 #include "app/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 double PerFrame(uint64_t allocations, long long frames) {
     return frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+
+// Each level entry gains its characters; a report without level entries gets one per level
+// the run played.
+void AddCharacters(nlohmann::ordered_json& j, const std::vector<LevelRecord>& levels) {
+    if (levels.empty()) return;
+    nlohmann::ordered_json& entries = j["levels"];
+    if (!entries.is_array()) entries = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i >= entries.size()) entries.push_back({{"scene", levels[i].scene}});
+        nlohmann::ordered_json characters = nlohmann::ordered_json::array();
+        for (const CharacterRecord& c : levels[i].characters)
+            characters.push_back({{"name", c.name},
+                                  {"bot", c.bot},
+                                  {"finished", c.finished},
+                                  {"finish_time", c.finish_time},
+                                  {"respawns", c.respawns},
+                                  {"stuck_seconds", c.stuck_seconds},
+                                  {"longest_stuck", c.longest_stuck}});
+        entries[i]["characters"] = std::move(characters);
+    }
 }
 
 }  // namespace
@@ -56,6 +78,7 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
     j["log"] = r.log;
+    AddCharacters(j, r.levelCharacters);
     if (r.windowed)
         j["window"] = {{"width", r.windowWidth},
                        {"height", r.windowHeight},
@@ -84,6 +107,22 @@ std::string ReportSummary(const RunOptions& options, const RunResult& r) {
                   static_cast<unsigned long long>(r.heapLoad),
                   PerFrame(r.heapLastHalf, r.lastHalfFrames), r.lastHalfFrames);
     s += buf;
+    for (const LevelRecord& level : r.levelCharacters) {
+        int finished = 0;
+        bool playerFinished = false;
+        double stuck = 0.0;
+        for (const CharacterRecord& c : level.characters) {
+            finished += c.finished;
+            if (!c.bot) playerFinished = c.finished;
+            stuck = std::max(stuck, c.longest_stuck);
+        }
+        std::snprintf(buf, sizeof buf,
+                      "level   %s: %d of %zu characters finished%s in %.1f s of play, longest "
+                      "stuck %.1f s\n",
+                      level.scene.c_str(), finished, level.characters.size(),
+                      playerFinished ? " (the player among them)" : "", level.play_seconds, stuck);
+        s += buf;
+    }
     std::snprintf(buf, sizeof buf, "state   %s\n", HashText(r.stateHash).c_str());
     s += buf;
     if (r.windowed) {

@@ -148,8 +148,9 @@ TEST(WobbleProgram, SaysWhenItRunsHeadlessInsteadOfWindowed) {
 
 TEST(WobbleProgram, DefaultRunIsTenSecondsOfSceneZero) {
     e2e::ScratchDir dir;
-    const auto run =
-        e2e::RunWobble(dir, {"--report", "report.json", "--data-dir", (dir / "data").string()});
+    // Headless: without a display and without --headless, a run plays itself to its end.
+    const auto run = e2e::RunWobble(
+        dir, {"--headless", "--report", "report.json", "--data-dir", (dir / "data").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json r = ReadReport(dir / "report.json");
     EXPECT_EQ(r["scene"]["build_index"], 0);

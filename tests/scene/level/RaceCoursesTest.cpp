@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bots/MountainAi.h"
 #include "character/PlayerController.h"
 #include "level/DeathTrigger.h"
 #include "level/ElimintedTrigger.h"
@@ -174,6 +175,11 @@ struct Waypoint {
     GameManager* gm = GameManager::manager;
     if (!h.RunUntil([&] { return gm->GameStart; }, 60 * 12))
         return ::testing::AssertionFailure() << "play never began";
+    // The course's own bots stand still: their brains would race to the quota (and steer this
+    // runner too).
+    std::vector<MountainAi*> brains;
+    h.engine().FindObjectsOfType(brains, true);
+    for (MountainAi* b : brains) b->SetEnabled(false);
     PlayerController* bot = gm->Players().front();
     size_t next = 0;
     int jumpFrames = 0;

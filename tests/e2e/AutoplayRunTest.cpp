@@ -1,0 +1,56 @@
+// A whole run played by autoplay from the main menu, headless: PLAY is pressed, every level
+// of the run is played by the autoplayed player and the run ends back in the menu.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "e2e/E2eSupport.h"
+#include "support/TempDir.h"
+
+TEST(AutoplayRun, FromTheMenuThroughAWholeRunAndBack) {
+    TempDir data;
+    RunOptions o;
+    o.scene = "0";
+    o.headless = true;
+    o.autoplay = true;
+    o.seconds = 1800.0;
+    o.dataDir = data.path();
+    const RunResult r = RunHeadless(o);
+    ASSERT_TRUE(r.loaded) << r.error;
+    EXPECT_NE(r.runResult, "unfinished");
+    EXPECT_EQ(r.buildIndex, 0);
+    EXPECT_LT(r.simSeconds, 1800.0) << "it stopped once back in the menu";
+    ASSERT_FALSE(r.levels.empty());
+    ASSERT_EQ(r.levelCharacters.size(), r.levels.size());
+    for (const LevelRecord& level : r.levelCharacters) {
+        bool player = false;
+        for (const CharacterRecord& c : level.characters) player |= !c.bot;
+        EXPECT_TRUE(player) << level.scene;
+    }
+    if (r.runResult == "win") {
+        EXPECT_EQ(r.levelsWon, static_cast<int>(r.levels.size()));
+        for (const LevelRecord& level : r.levelCharacters)
+            for (const CharacterRecord& c : level.characters)
+                if (!c.bot) {
+                    EXPECT_TRUE(c.finished) << level.scene;
+                }
+    }
+}
+
+TEST(AutoplayRun, WithoutADisplayTheProgramPlaysOneRunAndSaysHowToPlay) {
+    e2e::ScratchDir dir;
+    const auto run =
+        e2e::RunWobble(dir, {"--report", "report.json", "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("running headless with --autoplay"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("opens a window to play in"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("level "), std::string::npos) << "the summary tells the levels";
+    std::ifstream in(dir / "report.json");
+    const nlohmann::json r = nlohmann::json::parse(in);
+    EXPECT_NE(r["run"]["result"], "unfinished");
+    EXPECT_EQ(r["scene"]["build_index"], 0);
+}

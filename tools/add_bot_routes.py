@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Adds what the bots need to the race courses: the navigation bake, the waypoint graphs
+(node i of every route is where a bot respawned at checkpoint i heads first),
+off-mesh links over the gaps, jump, dive and landing cues, re-route volumes, race-bot brains
+on the bots.
+
+Everything it adds lives in objects named Bot* (BotNav, BotRoutes, BotLinks, BotCues); run it
+again after changing a course and it replaces them. Of the level's own objects it touches
+only the Course root (a NavMeshSource) and the bots (the race-bot template and their routes).
+
+    tools/add_bot_routes.py           # rewrite the courses
+    tools/add_bot_routes.py --check   # exit 1 if a course is out of date
+"""
+
+import json
+import pathlib
+import sys
+
+SCENES = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scenes"
+ADDED = ("BotNav", "BotRoutes", "BotLinks", "BotCues")
+
+
+def trigger(name, pos, size, comps):
+    return {"name": name, "layer": "Trigger", "position": list(pos),
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": list(size)}] + comps}
+
+
+def gap_cues(name, x, width, edge_z, far_z, top_y):
+    """Cues for a gap running across the course from edge_z to far_z (bots run toward +z).
+
+    A bot's capsule (radius 0.5) touches a volume half a unit before its centre gets there:
+    it jumps with its centre about 0.6 before the edge and dives (forward, out of the jump)
+    as its centre reaches the edge, which carries it over gaps of up to about 2.5 units.
+    """
+    dive_from, dive_to = edge_z + 0.4, max(edge_z + 0.8, far_z - 0.3)
+    return [
+        trigger(name + "Jump", (x, top_y + 0.75, edge_z + 0.1), (width, 1.5, 0.4),
+                [{"type": "JumpStart"}]),
+        trigger(name + "Dive", (x, top_y + 1.25, (dive_from + dive_to) / 2),
+                (width, 3.0, dive_to - dive_from), [{"type": "Dive"}]),
+        trigger(name + "Land", (x, top_y + 0.75, far_z + 0.7), (width, 1.5, 0.4),
+                [{"type": "JumpEnd"}]),
+    ]
+
+
+def link(name, a, b):
+    return {"name": name, "components": [{"type": "OffMeshLink", "startTransform": {"ref": "BotLinks/%s/From" % name},
+            "endTransform": {"ref": "BotLinks/%s/To" % name}, "biDirectional": False, "radius": 0.6}],
+            "children": [{"name": "From", "position": list(a)}, {"name": "To", "position": list(b)}]}
+
+
+def route(name, nodes, scatter):
+    return {"name": name, "components": [{"type": "WaypointManager", "nodeProximityDistance": scatter,
+            "waypointNodes": [{"transform": {"ref": "BotRoutes/%s/N%02d" % (name, i)}} for i in range(len(nodes))]}],
+            "children": [{"name": "N%02d" % i, "position": list(p)} for i, p in enumerate(nodes)]}
+
+
+# --- Hills: up and over the hill, two gaps (meadow to orchard, bump to lookout), down the
+# slide to the finish. Three lanes.
+def hills():
+    lanes = {"RouteLeft": -2.5, "RouteMiddle": 0.0, "RouteRight": 2.5}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the meadow, 2 the orchard: the respawn checkpoints.
+        nodes = [(x, 0.5, 4), (x, 0.5, 34), (x, 0.5, 43),
+                 (x * 0.8, 2.7, 55.6), (x * 0.8, 2.5, 61),
+                 (x, 0.5, 76), (x, 0.5, 84)]
+        routes.append(route(name, nodes, 0.3))
+    links = []
+    for i, x in enumerate(lanes.values()):
+        links.append(link("Orchard%d" % i, (x, 0.5, 37.3), (x, 0.5, 39.9)))
+        links.append(link("Lookout%d" % i, (x * 0.8, 2.6, 55.9), (x * 0.8, 2.5, 57.9)))
+    cues = gap_cues("Orchard", 0, 14, 38.0, 39.2, 0.5) + gap_cues("Lookout", 0, 10, 56.4, 57.2, 2.5)
+    # Bots squeezed past the edge of the orchard beside the narrower bump aim at the orchard
+    # node again.
+    cues += [trigger("LostLeft", (-6.2, 1.25, 46.5), (1.6, 1.5, 3), [{"type": "ResetNav", "checkPoint": 2}]),
+             trigger("LostRight", (6.2, 1.25, 46.5), (1.6, 1.5, 3), [{"type": "ResetNav", "checkPoint": 2}])]
+    return routes, links, cues, False
+
+
+# --- Bridges: three narrow bridges (the middle one broken by a gap), the climb, stepping
+# stones, the drop, planks zigzagging over slime, the finish.
+def bridges():
+    lanes = {"RouteLeft": -6.0, "RouteMiddle": 0.0, "RouteRight": 6.0}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 is on the lane's bridge, 1 on island A, 2 on island B: the respawn
+        # checkpoints. Between them the path finds the way (the stones by their links).
+        nodes = [(x, 0.5, 12), (x / 3, 0.5, 30), (0, 1.0, 67),
+                 (-2.5, 1.0, 75.9), (2.5, 1.0, 80.0), (-2.5, 1.0, 84.0), (0.1, 1.0, 88.6),
+                 (0, 1.0, 98)]
+        routes.append(route(name, nodes, 0.15))
+    # The stones sit corner to corner: each hop goes from near the corner of one stone to
+    # the next.
+    links = [link("MidGap", (0, 0.5, 13.4), (0, 0.5, 15.9)),
+             link("Stone1", (-1.5, 3.0, 43.6), (-1.5, 3.0, 45.6)),
+             link("Stone2", (-0.5, 3.0, 47.6), (0.6, 3.0, 49.6)),
+             link("Stone3", (0.4, 3.0, 51.6), (0.0, 3.0, 53.6)),
+             link("Ledge", (-1.0, 3.0, 55.6), (-1.0, 3.0, 57.6))]
+    cues = gap_cues("MidGap", 0, 1.6, 14.0, 15.2, 0.5)
+    # Where island A meets the climb the ground test can catch the ramp's end and stop a bot
+    # that walks in slowly; one standing there hops on until it is up.
+    cues.append(trigger("ClimbFoot", (0, 0.75, 34.0), (8, 1.5, 0.8), [{"type": "JumpStart", "OnStay": True}]))
+    # A one-unit hop needs no dive (a dive carries a bot off the small stone): the jump comes
+    # as the capsule's front reaches the edge.
+    for name, x, w, edge in (("Stone1", -1.5, 3, 44.0), ("Stone2", -1.5, 3, 48.0),
+                             ("Stone3", 1.5, 3, 52.0), ("Ledge", -1.0, 3, 56.0)):
+        cues.append(trigger(name + "Hop", (x, 3.75, edge + 0.35), (w, 1.5, 0.4),
+                            [{"type": "JumpStart"}]))
+    return routes, links, cues, False
+
+
+COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges}
+
+
+def apply(scene, make):
+    routes, links, cues, link_jumps = make()
+    objs = [o for o in scene["objects"] if o.get("name") not in ADDED]
+    for o in objs:
+        if o.get("name") == "Course":
+            comps = o.setdefault("components", [])
+            if not any(c["type"] == "NavMeshSource" for c in comps):
+                comps.append({"type": "NavMeshSource"})
+        if o.get("tag") == "Enemy" and o.get("template") in ("templates/Character.json", "templates/MountainBot.json"):
+            o["template"] = "templates/MountainBot.json"
+            o.setdefault("overrides", {})[".#MountainAi"] = {
+                "m_waypointManager": [{"ref": "BotRoutes/" + r["name"]} for r in routes],
+                "CanOffMeshJump": link_jumps}
+    at = next(i for i, o in enumerate(objs) if o.get("name") == "Volumes") + 1
+    added = [
+        {"name": "BotNav", "components": [{"type": "NavMeshSurface", "agentRadius": 0.5, "agentHeight": 1.6,
+                                           "maxClimb": 0.4, "maxSlope": 40, "cellSize": 0.15, "tileSize": 64}]},
+        {"name": "BotRoutes", "children": routes},
+        {"name": "BotLinks", "children": links},
+        {"name": "BotCues", "children": cues},
+    ]
+    scene["objects"] = objs[:at] + added + objs[at:]
+    return scene
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for name, make in COURSES.items():
+        path = SCENES / name
+        before = path.read_text()
+        text = json.dumps(apply(json.loads(before), make), indent=1) + "\n"
+        if text != before:
+            stale.append(name)
+            if not check:
+                path.write_text(text)
+    if check and stale:
+        print("out of date (run tools/add_bot_routes.py): " + ", ".join(stale))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
