@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "level/LevelObserver.h"
 #include "platform/Platform.h"
@@ -135,8 +136,13 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         const long long frames =
             options.frames > 0 ? options.frames : FramesFor(options.seconds, options.dt);
         half = frames / 2;
+        // A run may stop early (a finished race, a run back in the menu): the counts at every
+        // frame let the last half of the frames actually run be measured, wherever it began.
+        std::vector<uint64_t> heapAt(static_cast<size_t>(frames) + 1, 0);
+        long long ran = 0;
         for (long long f = 0; f < frames; ++f) {
-            if (f == half) heapAtHalf = AllocationCount();
+            heapAt[static_cast<size_t>(f)] = AllocationCount();
+            ran = f + 1;
             if (window && f == frames - 1 && !options.screenshotPath.empty())
                 window->CaptureNextFrame(options.screenshotPath);
             engine->Frame(dt);
@@ -146,16 +152,16 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
             if (options.noQuota && watch->raceDone()) break;
             if (options.autoplay && watch->runOver()) break;
         }
+        half = ran / 2;
+        heapAtHalf = heapAt[static_cast<size_t>(half)];
     }
     const uint64_t heapEnd = AllocationCount();
     r.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     r.heapTotal = heapEnd - heapStart;
-    // A balancing race may end before the half it planned for: then nothing was measured.
-    const bool halfReached = engine->clock().frameCount > half;
-    r.heapLastHalf = halfReached ? heapEnd - heapAtHalf : 0;
-    r.lastHalfFrames = halfReached ? engine->clock().frameCount - half : 0;
+    r.heapLastHalf = heapEnd - heapAtHalf;
+    r.lastHalfFrames = engine->clock().frameCount - half;
     const Engine::Clock& clock = engine->clock();
     r.frames = clock.frameCount;
     r.fixedSteps = clock.fixedSteps;
