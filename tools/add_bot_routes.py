@@ -92,7 +92,11 @@ def bridges():
         routes.append(route(name, nodes, 0.15))
     # The stones stand in two lines (x -2 and 2), each stone square ahead of the one before;
     # a lane's route (node 1 at x -2, 0 or 2) takes the nearer line, so the bots split
-    # between them. Each hop goes from just before an edge to just past the next stone's.
+    # between them. The gaps are 0.6: a gap a little under a capsule's width (1) wedges a
+    # character between two stones. Each (edge, far side) pair below is one gap, z. A hop's
+    # link starts 0.8 before the edge, inside the stone's baked area; nearer the edge its
+    # start can fall in the next navigation tile (one begins at z 47.6), where it joins
+    # nothing and the bots wait at the stone's corner.
     stone_edges = ((44.0, 44.6), (48.13, 48.73), (52.26, 52.86), (56.39, 56.99))
     links = [link("MidGap", (0, 0.5, 13.4), (0, 0.5, 15.9))]
     for k, (edge, far) in enumerate(stone_edges):
