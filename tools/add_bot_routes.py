@@ -90,22 +90,28 @@ def bridges():
                  (-2.5, 1.0, 75.9), (2.5, 1.0, 80.0), (-2.5, 1.0, 84.0), (0.1, 1.0, 88.6),
                  (0, 1.0, 98)]
         routes.append(route(name, nodes, 0.15))
-    # The stones sit corner to corner: each hop goes from near the corner of one stone to
-    # the next.
-    links = [link("MidGap", (0, 0.5, 13.4), (0, 0.5, 15.9)),
-             link("Stone1", (-1.5, 3.0, 43.6), (-1.5, 3.0, 45.6)),
-             link("Stone2", (-0.5, 3.0, 47.6), (0.6, 3.0, 49.6)),
-             link("Stone3", (0.4, 3.0, 51.6), (0.0, 3.0, 53.6)),
-             link("Ledge", (-1.0, 3.0, 55.6), (-1.0, 3.0, 57.6))]
+    # The stones stand in two lines (x -2 and 2), each stone square ahead of the one before;
+    # a lane's route (node 1 at x -2, 0 or 2) takes the nearer line, so the bots split
+    # between them. The gaps are 0.6: a gap a little under a capsule's width (1) wedges a
+    # character between two stones. Each (edge, far side) pair below is one gap, z. A hop's
+    # link starts 0.8 before the edge, inside the stone's baked area; nearer the edge its
+    # start can fall in the next navigation tile (one begins at z 47.6), where it joins
+    # nothing and the bots wait at the stone's corner.
+    stone_edges = ((44.0, 44.6), (48.13, 48.73), (52.26, 52.86), (56.39, 56.99))
+    links = [link("MidGap", (0, 0.5, 13.4), (0, 0.5, 15.9))]
+    for k, (edge, far) in enumerate(stone_edges):
+        for side, x in (("L", -2.0), ("R", 2.0)):
+            links.append(link("Stone%d%s" % (k + 1, side), (x, 3.0, edge - 0.8), (x, 3.0, far + 0.6)))
     cues = gap_cues("MidGap", 0, 1.6, 14.0, 15.2, 0.5)
     # Where island A meets the climb the ground test can catch the ramp's end and stop a bot
     # that walks in slowly; one standing there hops on until it is up.
     cues.append(trigger("ClimbFoot", (0, 0.75, 34.0), (8, 1.5, 0.8), [{"type": "JumpStart", "OnStay": True}]))
-    # A one-unit hop needs no dive (a dive carries a bot off the small stone): the jump comes
-    # as the capsule's front reaches the edge.
-    for name, x, w, edge in (("Stone1", -1.5, 3, 44.0), ("Stone2", -1.5, 3, 48.0),
-                             ("Stone3", 1.5, 3, 52.0), ("Ledge", -1.0, 3, 56.0)):
-        cues.append(trigger(name + "Hop", (x, 3.75, edge + 0.35), (w, 1.5, 0.4),
+    # The same can happen where the drop runs out onto island B.
+    cues.append(trigger("DropFoot", (0, 1.75, 64.0), (8, 1.5, 0.8), [{"type": "JumpStart", "OnStay": True}]))
+    # A short hop needs no dive (a dive carries a bot off the stone): the jump comes as the
+    # capsule's front reaches the edge. One cue spans both lines.
+    for k, (edge, _) in enumerate(stone_edges):
+        cues.append(trigger("Stone%dHop" % (k + 1), (0, 3.75, edge + 0.35), (8, 1.5, 0.4),
                             [{"type": "JumpStart"}]))
     return routes, links, cues, False
 

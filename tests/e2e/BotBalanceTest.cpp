@@ -40,11 +40,7 @@ RunResult Play(const std::string& scene, uint64_t seed, bool noQuota) {
 
 // Courses whose bots do not meet the mark yet, with what is wrong; they are played and
 // skipped with the reason, so the gap stays in view.
-std::string NotBalancedYet(const std::string& scene) {
-    if (scene == "scenes/RaceBridges.json")
-        return "95% of the bots finish within three minutes over 20 seeds, but they queue at the "
-               "stepping stones (median stuck 2.5 s) and a few keep missing a stone (stuck up "
-               "to 155 s)";
+std::string NotBalancedYet(const std::string& /*scene*/) {
     return "";
 }
 

@@ -215,9 +215,9 @@ TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
     const std::vector<Waypoint> hills = {
         {-6, 5}, {0, 8}, {0, 38.2f, true}, {0, 42}, {0, 56.2f, true}, {0, 60}, {0, 84}};
     const std::vector<Waypoint> bridges = {
-        {-6, 5}, {0, 6.5f}, {0, 14.2f, true}, {0, 18}, {0, 34}, {-1.5f, 42.5f},
-        {-1.5f, 44.2f, true}, {-1.5f, 46.5f}, {-0.9f, 48.2f, true}, {1.5f, 50.5f},
-        {1.1f, 52.2f, true}, {-1.0f, 54.5f}, {-1.0f, 56.2f, true}, {0, 58}, {0, 70},
+        {-6, 5}, {0, 6.5f}, {0, 14.2f, true}, {0, 18}, {0, 34}, {-2.0f, 42.5f},
+        {-2.0f, 44.2f, true}, {-2.0f, 46.5f}, {-2.0f, 48.33f, true}, {-2.0f, 50.5f},
+        {-2.0f, 52.46f, true}, {-2.0f, 54.5f}, {-2.0f, 56.59f, true}, {0, 58}, {0, 70},
         {0, 71.5f}, {-2.6f, 76}, {2.6f, 80}, {-2.6f, 84}, {0, 88.5f}, {0, 97}};
     // clang-format on
     const std::vector<Waypoint>* routes[] = {&hills, &bridges};
