@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 void (*PrefsStore::testHookMidSave)() = nullptr;
 
-static void StoreLog(const std::string& line) { Log::Print(line); }
+static void StoreLog(const std::string& line) {
+    Log::Print(line);
+}
 
 namespace {
 
