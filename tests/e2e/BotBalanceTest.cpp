@@ -13,7 +13,14 @@
 
 namespace {
 
-constexpr int kSeeds = 20;
+// A sanitised build runs about ten times slower: it plays two seeds of each course as a
+// memory check of long races and leaves the balance figures to the plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr int kSeeds = kSanitized ? 2 : 20;
 
 // The race courses of the game, and the bot test track.
 std::vector<std::string> Courses() {
@@ -70,6 +77,7 @@ TEST_P(EveryRaceCourse, BotsFinishWithinThreeMinutesAndNeverStayStuck) {
         }
     }
     ASSERT_GT(characters, 0);
+    if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
     EXPECT_GE(finished * 100, characters * 95) << finished << " of " << characters << " finished";
     std::nth_element(stuck.begin(), stuck.begin() + stuck.size() / 2, stuck.end());
     EXPECT_EQ(stuck[stuck.size() / 2], 0.0) << "median stuck seconds";
@@ -86,6 +94,7 @@ TEST_P(EveryRaceCourse, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
         wins += r.levels.front().result == "win";
         losses += r.levels.front().result == "lose";
     }
+    if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
     EXPECT_GT(wins, 0);
     EXPECT_GT(losses, 0);
 }
