@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchSummary.h"
+#include "CharacterEngine.h"
 #include "character/PlayerController.h"
 #include "platform/Platform.h"
 #include "platform/core/GameObject.h"
@@ -121,22 +122,9 @@ private:
 class CharacterScene {
 public:
     CharacterScene() {
-        PlatformOptions options;
-        options.fixedDeltaTime = kFixed;
-        m_engine = CreateEngine(options);
-        GameObject* floor = m_engine->CreateObject("Ground");
-        floor->SetLayer(LayerMask::NameToLayer("Ground"));
-        floor->transform().SetPosition(Vector3(0, -0.5f, 0));
-        floor->AddComponent<BoxCollider>()->size = Vector3(120, 1, 120);
-
-        auto* files = dynamic_cast<SceneFiles*>(m_engine->sceneSource());
-        std::string error;
         const Template* character =
-            files ? files->GetTemplate("templates/Character.json", error) : nullptr;
-        if (!character) {
-            std::fprintf(stderr, "character bench: no character template: %s\n", error.c_str());
-            return;
-        }
+            MakeCharacterEngine(m_engine, kFixed, 120.0f, "character bench");
+        if (!character) return;
         for (int i = 0; i < kCharacters; ++i) {
             GameObject* go = Instantiate(*character, Start(i), Math::Identity());
             auto* pc = go ? go->GetComponent<PlayerController>() : nullptr;
