@@ -153,7 +153,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
             if (options.autoplay && watch->runOver()) break;
         }
         half = ran / 2;
-        heapAtHalf = heapAt[static_cast<size_t>(half)];
+        heapAtHalf = ran > 0 ? heapAt[static_cast<size_t>(half)] : AllocationCount();
     }
     const uint64_t heapEnd = AllocationCount();
     r.wallSeconds =
