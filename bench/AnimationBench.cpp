@@ -88,7 +88,7 @@ void BM_AnimateCrowd(benchmark::State& state) {
             if ((frame + static_cast<int>(i)) % 60 == 0)
                 a->CrossFade(frame % 120 == 0 ? "Jump" : "Move", 0.1f);
         }
-        module->Animate(kDt);
+        module->OnAnimation(kDt);
         ++frame;
     };
     for (int i = 0; i < 120; ++i) drive();

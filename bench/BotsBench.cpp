@@ -56,13 +56,13 @@ std::vector<std::string> Courses() {
     return out;
 }
 
-// Two of these bracket the navigation module: the first notes the time, the second adds
-// what passed since to the total.
+// Two of these bracket the navigation module in each phase it works in: the first notes the
+// time, the second adds what passed since to the total.
 class Stopwatch : public EngineModule {
 public:
     Stopwatch(Stopwatch* start, double* total) : m_start(start), m_total(total) {}
-    void ReadInput() override { Mark(); }
-    void Animate(float) override { Mark(); }
+    void OnStart() override { Mark(); }
+    void OnUpdate(float) override { Mark(); }
     Clock::time_point at{};
 
 private:
@@ -89,15 +89,16 @@ struct RaceEngine {
         config.seed = seed;
         engine = std::make_unique<Engine>(config);
         options.assetDir = engine->assetDir();
-        engine->AddModule(std::make_unique<PrefsModule>(*options.dataDir));
-        engine->AddModule(std::make_unique<PlatformContext>(options));
+        engine->AddService(std::make_unique<PrefsService>(*options.dataDir));
+        engine->AddService(std::make_unique<PlatformContext>(options));
         engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));
         AddInputModules(*engine, {});
         AddUiModules(*engine);
         engine->AddModule(std::make_unique<PhysicsWorld>(*engine));
-        auto* before = engine->AddModule(std::make_unique<Stopwatch>(nullptr, nullptr));
+        auto* before =
+            engine->AddModule(ModuleSlot::Physics, std::make_unique<Stopwatch>(nullptr, nullptr));
         AddNavModules(*engine);
-        engine->AddModule(std::make_unique<Stopwatch>(before, &navSeconds));
+        engine->AddModule(ModuleSlot::Navigation, std::make_unique<Stopwatch>(before, &navSeconds));
         AddAnimationModules(*engine);
         AddAudioModules(*engine, false);
         watch = AddRaceWatch(*engine, {.noQuota = true, .autoplay = true});

@@ -176,7 +176,7 @@ public:
 
     void Step() {
         for (Rigidbody* b : m_bodies) b->AddForce(Stir(b->position()));
-        m_world->FixedStep(kDt);
+        m_world->OnFixedStep(kDt);
     }
 
     PhysicsWorld& world() { return *m_world; }

@@ -82,7 +82,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
     }
     r.windowed = window != nullptr;
     RaceWatch* watch = AddRaceWatch(*engine, {options.noQuota, options.autoplay});
-    const auto& platform = *engine->Module<PlatformContext>();
+    const auto& platform = *engine->Service<PlatformContext>();
     r.assetDir = platform.assetDir();
     r.dataDir = platform.dataDir();
 

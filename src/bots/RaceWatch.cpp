@@ -65,7 +65,7 @@ bool RaceWatch::runOver() const {
     return !m_levels.empty() && !GameManager::manager && m_engine.activeSceneIndex() == 0;
 }
 
-void RaceWatch::SceneUnloading() {
+void RaceWatch::OnSceneUnloading() {
     m_menuSeconds = 0.0;
     m_pressed = false;
     if (!m_levels.empty() && m_manager) {
@@ -199,7 +199,7 @@ void RaceWatch::Track(Tracked& t, CharacterRecord& rec, float dt) {
         Show(t, rec);
     }
 }
-void RaceWatch::Animate(float dt) {
+void RaceWatch::OnLateUpdate(float dt) {
     GameManager* gm = GameManager::manager;
     if (!gm && m_options.autoplay) PressStart(dt);
     if (!gm || !gm->isActiveAndEnabled()) return;

@@ -54,8 +54,8 @@ public:
     };
     RaceWatch(Engine& engine, Options options);
 
-    void Animate(float dt) override;
-    void SceneUnloading() override;
+    void OnLateUpdate(float dt) override;
+    void OnSceneUnloading() override;
 
     const std::vector<LevelRecord>& levels() const { return m_levels; }
     // The current level's race is over: play started and every character finished or left.

@@ -7,7 +7,7 @@ namespace GameSettings {
 
 bool HaveStore() {
     const Engine* engine = Engine::CurrentOrNull();
-    return engine && engine->Module<PrefsModule>() != nullptr;
+    return engine && engine->Service<PrefsService>() != nullptr;
 }
 
 }  // namespace GameSettings

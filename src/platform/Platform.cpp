@@ -26,13 +26,12 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     PlatformOptions resolved = options;
     resolved.assetDir = engine->assetDir();
     resolved.dataDir = UserDataDir(options.dataDir);
-    engine->AddModule(std::make_unique<PrefsModule>(*resolved.dataDir));
-    engine->AddModule(std::make_unique<PlatformContext>(std::move(resolved)));
+    engine->AddService(std::make_unique<PrefsService>(*resolved.dataDir));
+    engine->AddService(std::make_unique<PlatformContext>(std::move(resolved)));
 
     engine->SetSceneSource(std::make_unique<SceneFiles>(*engine, engine->assetDir()));
-    // Order matters: modules take part in each frame in the order they are added. The window
-    // comes first (it pumps SDL's events), input next so the frame sees this frame's events,
-    // the UI after it so pointers reach it.
+    // Each module takes its own slot in the frame (ModuleSlot in Engine.h), whatever the
+    // order they are added in here.
     if (!options.headless) {
         RenderOptions render;
         render.width = options.windowWidth;

@@ -31,8 +31,9 @@ struct PlatformOptions {
 };
 
 // What the engine was made with, with the asset and data folders resolved, for modules and
-// game services that join later (preferences, rendering) and for the headless report.
-class PlatformContext : public EngineModule {
+// game services that join later (preferences, rendering) and for the headless report. A
+// service: engine.Service<PlatformContext>().
+class PlatformContext : public EngineService {
 public:
     explicit PlatformContext(PlatformOptions resolved) : m_options(std::move(resolved)) {}
     const PlatformOptions& options() const { return m_options; }

@@ -8,7 +8,7 @@ AnimationModule::AnimationModule() {
     m_animators.reserve(256);
 }
 
-void AnimationModule::Animate(float dt) {
+void AnimationModule::OnAnimation(float dt) {
     // Index loop: an animator's "active" curve may wake objects whose animators join now;
     // they are evaluated from the next frame.
     const size_t n = m_animators.size();

@@ -10,8 +10,10 @@ class Animator;
 
 class AnimationModule : public EngineModule {
 public:
+    // Its place in the frame (Engine.h states the order of every slot).
+    static constexpr ModuleSlot kSlot = ModuleSlot::Animation;
     AnimationModule();
-    void Animate(float dt) override;
+    void OnAnimation(float dt) override;
 
     void Add(Animator* a);
     void Remove(Animator* a);

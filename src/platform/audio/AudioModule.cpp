@@ -68,7 +68,7 @@ std::vector<std::string> AudioModule::clipNames() const {
     return names;
 }
 
-void AudioModule::Render() {
+void AudioModule::OnLateUpdate(float /*dt*/) {
     if (m_null) m_null->Pass(m_engine.clock().unscaledDeltaTime);
 }
 

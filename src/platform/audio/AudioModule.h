@@ -3,8 +3,9 @@
 // computer's sound card through SDL or a null device that plays nothing.
 //
 // The null device (headless runs, tests, or when no sound card opens) lets time pass for the
-// mixer every frame, so sounds still end on time and isPlaying() tells the truth; the mixer's
-// play log says what was played, and Render() mixes samples on demand to check levels.
+// mixer every frame, in the late-update phase after everything that may play a sound, so
+// sounds still end on time and isPlaying() tells the truth; the mixer's play log says what
+// was played, and Render() mixes samples on demand to check levels.
 
 #include <map>
 #include <memory>
@@ -40,6 +41,8 @@ private:
 
 class AudioModule : public EngineModule {
 public:
+    // Its place in the frame (Engine.h states the order of every slot).
+    static constexpr ModuleSlot kSlot = ModuleSlot::Audio;
     // `realDevice`: open the sound card (falls back to the null device, with a log line,
     // when none opens).
     AudioModule(Engine& engine, bool realDevice);
@@ -64,7 +67,7 @@ public:
     NullAudioDevice* nullDevice() { return m_null.get(); }
     bool playsOnDevice() const { return m_sdl != nullptr; }
 
-    void Render() override;
+    void OnLateUpdate(float dt) override;
 
 private:
     Engine& m_engine;

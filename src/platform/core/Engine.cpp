@@ -35,17 +35,26 @@ Engine::Engine(const EngineConfig& config)
     m_invocations.reserve(128);
     m_routines.reserve(128);
     m_pendingDestroy.reserve(128);
+    m_graveyard.reserve(256);
+    m_endedComponents.reserve(64);
 }
 
 Engine::~Engine() {
-    // Objects go first, while the modules they talk to (physics) still exist.
+    // Objects go first, while the modules they talk to (physics) still exist; newest first.
     m_hasPendingScene = false;
-    while (!m_roots.empty()) DestroyNow(m_roots.back().get());
+    // An OnDestroy may make new objects; they go too.
+    while (!m_roots.empty()) {
+        std::vector<GameObject*> all;
+        all.reserve(m_roots.size());
+        for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) all.push_back(it->get());
+        DestroyTrees(all);
+    }
     for (auto& r : m_routines)
         if (r.handle) r.handle.destroy();
     m_routines.clear();
     m_sceneSource.reset();
     while (!m_modules.empty()) m_modules.pop_back();
+    while (!m_services.empty()) m_services.pop_back();
     if (g_current == this) g_current = m_previous;
 }
 
@@ -72,19 +81,31 @@ void Engine::Frame(float unscaledDt) {
     c.time += static_cast<double>(c.deltaTime);
     c.unscaledTime += unscaledDt;
 
-    for (auto& m : m_modules) m->ReadInput();
+    // 1. Input
+    for (auto& m : m_modules) m->OnInput();
+    // 2. Start
+    for (auto& m : m_modules) m->OnStart();
     RunStarts();
+    // 3. Fixed steps
     RunFixedSteps();
     c.deltaTime = unscaledDt * c.timeScale;
+    // 4. Update
     RunHook(m_updaters, kHookUpdate, &Component::Update);
+    for (auto& m : m_modules) m->OnUpdate(c.deltaTime);
+    // 5. Timed calls and routines
     RunTimedCalls();
     RunRoutines();
-    for (auto& m : m_modules) m->Animate(c.deltaTime);
+    // 6. Animation
+    for (auto& m : m_modules) m->OnAnimation(c.deltaTime);
+    // 7. Late update
     RunHook(m_lateUpdaters, kHookLateUpdate, &Component::LateUpdate);
+    for (auto& m : m_modules) m->OnLateUpdate(c.deltaTime);
+    // 8. Destruction, then a requested scene load
     RunDestruction();
     RunPendingSceneLoad();
     Compact();
-    for (auto& m : m_modules) m->Render();
+    // 9. Render
+    for (auto& m : m_modules) m->OnRender();
     g_current = outer ? outer : this;
 }
 
@@ -110,7 +131,7 @@ void Engine::RunFixedSteps() {
         c.inFixedStep = true;
         c.deltaTime = c.fixedDeltaTime;
         RunHook(m_fixedUpdaters, kHookFixedUpdate, &Component::FixedUpdate);
-        for (auto& m : m_modules) m->FixedStep(c.fixedDeltaTime);
+        for (auto& m : m_modules) m->OnFixedStep(c.fixedDeltaTime);
         c.inFixedStep = false;
         c.fixedSteps++;
     }
@@ -175,17 +196,26 @@ void Engine::RunRoutines() {
 
 void Engine::RunDestruction() {
     const double now = m_clock.time + kTimeEpsilon;
+    bool any = false;
+    // An OnDestroy may ask for more ends that are due at once: they go in this same pass.
     for (;;) {
         size_t i = 0;
         while (i < m_pendingDestroy.size() && m_pendingDestroy[i].due > now) ++i;
         if (i == m_pendingDestroy.size()) break;
         const PendingDestroy d = m_pendingDestroy[i];
         m_pendingDestroy.erase(m_pendingDestroy.begin() + static_cast<std::ptrdiff_t>(i));
-        if (d.object)
-            DestroyNow(d.object);
-        else if (d.component)
-            DestroyComponentNow(d.component);
+        if (d.object) {
+            if (!d.object->m_destroyed) {
+                EndTree(d.object);
+                DetachEnded(d.object);
+                any = true;
+            }
+        } else if (d.component && !d.component->m_destroyed) {
+            EndComponent(d.component);
+            any = true;
+        }
     }
+    if (any) FreeEnded();
 }
 
 void Engine::RunPendingSceneLoad() {
@@ -321,22 +351,12 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
     root->m_dontDestroy = true;
 }
 
-void Engine::ForgetComponent(Component* c) {
-    auto clear = [c](std::vector<Component*>& v) {
-        for (auto& p : v)
-            if (p == c) p = nullptr;
-    };
-    clear(m_toStart);
-    clear(m_fixedUpdaters);
-    clear(m_updaters);
-    clear(m_lateUpdaters);
-    CancelInvokes(c, nullptr);
-    StopRoutines(c);
-    m_needsCompact = true;
-}
+// Ending is split from freeing so that taking many objects out costs one sweep of the
+// engine's lists, not one per component: EndTree and EndComponent run the hooks and mark,
+// DetachEnded takes an ended tree out of the scene, FreeEnded sweeps every list once and
+// frees what ended.
 
-void Engine::DestroyNow(GameObject* go) {
-    if (go->m_destroyed && !go->m_engine) return;
+void Engine::EndTree(GameObject* go) {
     ForEachInTree(go, [](GameObject* o) { o->m_destroyed = true; });
     // OnDisable and OnDestroy, parents before children.
     ForEachInTree(go, [&](GameObject* o) {
@@ -346,15 +366,21 @@ void Engine::DestroyNow(GameObject* go) {
         }
         for (size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
+            if (c->m_destroyed) continue;
             c->m_destroyed = true;
             if (c->m_awakened && (c->m_hooks & kHookOnDestroy)) c->OnDestroy();
-            ForgetComponent(c);
         }
     });
-    // Nothing may point at the subtree any more.
-    std::erase_if(m_pendingDestroy, [](const PendingDestroy& d) {
-        return (d.object && d.object->m_destroyed) || (d.component && d.component->m_destroyed);
-    });
+}
+
+void Engine::EndComponent(Component* c) {
+    if (c->m_enabledCalled) DisableComponent(c);
+    c->m_destroyed = true;
+    if (c->m_awakened && (c->m_hooks & kHookOnDestroy)) c->OnDestroy();
+    m_endedComponents.push_back(c);
+}
+
+void Engine::DetachEnded(GameObject* go) {
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = go->m_parent) {
         auto& list = p->m_children;
@@ -367,24 +393,69 @@ void Engine::DestroyNow(GameObject* go) {
     } else {
         owned = ReleaseRoot(go);
     }
-    ForEachInTree(go, [](GameObject* o) { o->m_engine = nullptr; });
-    owned.reset();
+    if (owned) m_graveyard.push_back(std::move(owned));
+}
+
+void Engine::FreeEnded() {
+    auto gone = [](const Component* c) { return c && c->m_destroyed; };
+    std::erase_if(m_toStart, gone);
+    std::erase_if(m_fixedUpdaters, gone);
+    std::erase_if(m_updaters, gone);
+    std::erase_if(m_lateUpdaters, gone);
+    std::erase_if(m_invocations, [](const Invocation& inv) { return inv.component->m_destroyed; });
+    for (auto& e : m_routines) {
+        if (!e.handle || !e.owner || !e.owner->m_destroyed) continue;
+        if (e.handle == m_runningRoutine) {
+            // It is running right now; it ends when it next suspends.
+            m_stopRunning = true;
+            continue;
+        }
+        e.handle.destroy();
+        e.handle = {};
+        e.owner = nullptr;
+        m_needsCompact = true;
+    }
+    // Nothing may point at what ended any more.
+    std::erase_if(m_pendingDestroy, [](const PendingDestroy& d) {
+        return (d.object && d.object->m_destroyed) || (d.component && d.component->m_destroyed);
+    });
+    for (Component* c : m_endedComponents) {
+        auto& list = c->m_gameObject->m_components;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == c) {
+                list.erase(it);
+                break;
+            }
+    }
+    m_endedComponents.clear();
+    for (auto& tree : m_graveyard)
+        ForEachInTree(tree.get(), [](GameObject* o) { o->m_engine = nullptr; });
+    m_graveyard.clear();
+}
+
+void Engine::DestroyTrees(const std::vector<GameObject*>& trees) {
+    for (GameObject* go : trees)
+        if (!go->m_destroyed) EndTree(go);
+    // Roots leave the root list in one pass; children leave their parents one by one.
+    for (GameObject* go : trees)
+        if (go->m_parent) DetachEnded(go);
+    for (auto& r : m_roots)
+        if (r && r->m_destroyed) m_graveyard.push_back(std::move(r));
+    std::erase(m_roots, nullptr);
+    FreeEnded();
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    if (go->m_destroyed && !go->m_engine) return;
+    EndTree(go);
+    DetachEnded(go);
+    FreeEnded();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
     if (c->m_destroyed) return;
-    GameObject* go = c->m_gameObject;
-    if (c->m_enabledCalled) DisableComponent(c);
-    c->m_destroyed = true;
-    if (c->m_awakened && (c->m_hooks & kHookOnDestroy)) c->OnDestroy();
-    ForgetComponent(c);
-    std::erase_if(m_pendingDestroy, [c](const PendingDestroy& d) { return d.component == c; });
-    auto& list = go->m_components;
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == c) {
-            list.erase(it);
-            break;
-        }
+    EndComponent(c);
+    FreeEnded();
 }
 
 std::unique_ptr<GameObject> Engine::ReleaseRoot(GameObject* go) {
@@ -536,12 +607,13 @@ bool Engine::DoLoad(const std::string& path, std::string* error) {
         return false;
     }
     m_lastLoadError.clear();
-    for (auto& m : m_modules) m->SceneUnloading();
-    // Unload: every root but the survivors, newest first.
+    for (auto& m : m_modules) m->OnSceneUnloading();
+    // Unload: every root but the survivors, newest first, in one sweep.
     std::vector<GameObject*> doomed;
-    for (const auto& r : m_roots)
-        if (!r->m_dontDestroy) doomed.push_back(r.get());
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DestroyNow(*it);
+    doomed.reserve(m_roots.size());
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it)
+        if (!(*it)->m_dontDestroy) doomed.push_back(it->get());
+    DestroyTrees(doomed);
 
     m_clock.levelStartTime = m_clock.time;
     m_sceneIndex = m_sceneSource->BuildIndexOf(path);

@@ -3,17 +3,23 @@
 // routines, destruction and scene loads. One engine is current at a time (the game is
 // single-threaded); tests make a fresh one per case.
 //
-// One frame:
-//   1. read input (modules)
-//   2. Start for components that have not started
-//   3. fixed steps from the scaled frame time: FixedUpdate, then the modules' step
-//      (physics and its trigger and contact events)
-//   4. Update
-//   5. timed calls and routines whose wait is over (game time)
-//   6. animation (modules)
-//   7. LateUpdate
-//   8. destruction of objects whose end came, then a requested scene load
-//   9. render (modules)
+// One frame runs these phases, in this order (FramePhase). Modules take part through the
+// hook named for the phase; within a phase they run in the order of their ModuleSlot.
+//   1. Input        modules' OnInput: the window pumps its events, devices and injected
+//                   input become this frame's input, pointers reach the UI
+//   2. Start        modules' OnStart (the navigation bakes a new scene's mesh, applies
+//                   carving and links, and seats agents where their objects are), then Start
+//                   for components that have not started
+//   3. FixedSteps   zero or more steps from the scaled frame time: FixedUpdate, then the
+//                   modules' OnFixedStep (the physics step and its trigger and contact events)
+//   4. Update       Update, then the modules' OnUpdate (navigation agents step along their
+//                   paths toward what Update asked of them)
+//   5. TimedCalls   timed calls and routines whose wait is over (game time)
+//   6. Animation    modules' OnAnimation (animators pose their skeletons)
+//   7. LateUpdate   LateUpdate, then the modules' OnLateUpdate (the audio mixer takes the
+//                   frame's sounds; recorders read the settled frame)
+//   8. Destruction  objects whose end came, then a requested scene load
+//   9. Render       modules' OnRender (windowed only: there is no render module headless)
 
 #include <cstdint>
 #include <filesystem>
@@ -27,17 +33,74 @@
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 
+// The phases of one frame, in order (the header comment above says what each does).
+enum class FramePhase {
+    Input,
+    Start,
+    FixedSteps,
+    Update,
+    TimedCalls,
+    Animation,
+    LateUpdate,
+    Destruction,
+    Render
+};
+
+// Where a module stands among the others in every phase it takes part in. This list is the
+// one place that states the order; modules added to the same slot keep the order they were
+// added in.
+enum class ModuleSlot : int {
+    // The window: pumps the window system's one event queue, and draws the frame.
+    Window,
+    // Keyboard, mouse, touches, gamepads and injected input, after the window's events.
+    Input,
+    // Pointer events reach the widgets after the frame's input is known.
+    Ui,
+    // The physics world: steps after every FixedUpdate.
+    Physics,
+    // The navigation mesh and its agents: after physics has moved the bodies they follow.
+    Navigation,
+    // Animators: after the frame's game logic set their parameters.
+    Animation,
+    // The mixer: after everything that may play a sound this frame.
+    Audio,
+    // Game-side modules (the headless recorders): after the whole platform.
+    Game,
+};
+
 // A service that takes part in the frame: physics, animation, input, audio, rendering.
+// A type may name its place with `static constexpr ModuleSlot kSlot`; without one it runs
+// with the game's modules.
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void ReadInput() {}
-    // One physics step of `dt` seconds, after every FixedUpdate; dispatches its events.
-    virtual void FixedStep(float /*dt*/) {}
-    virtual void Animate(float /*dt*/) {}
-    virtual void Render() {}
+    // Input phase: this frame's input.
+    virtual void OnInput() {}
+    // Start phase, before any component's Start.
+    virtual void OnStart() {}
+    // One physics step of `dt` seconds, after every FixedUpdate of the step.
+    virtual void OnFixedStep(float /*dt*/) {}
+    // Update phase, after every component's Update; `dt` is the scaled frame time.
+    virtual void OnUpdate(float /*dt*/) {}
+    // Animation phase; `dt` is the scaled frame time.
+    virtual void OnAnimation(float /*dt*/) {}
+    // LateUpdate phase, after every component's LateUpdate; `dt` is the scaled frame time.
+    virtual void OnLateUpdate(float /*dt*/) {}
+    // Render phase (last in the frame).
+    virtual void OnRender() {}
     // The running scene's objects are about to go (a scene load).
-    virtual void SceneUnloading() {}
+    virtual void OnSceneUnloading() {}
+
+private:
+    friend class Engine;
+    ModuleSlot m_slot = ModuleSlot::Game;
+};
+
+// A part of the engine that other code looks up but that takes no part in the frame (the
+// platform's context, the preferences store).
+class EngineService {
+public:
+    virtual ~EngineService() = default;
 };
 
 // Builds scene objects from scene files; the scene module provides it.
@@ -121,12 +184,21 @@ public:
     const std::string& lastLoadError() const { return m_lastLoadError; }
     int sceneLoads() const { return m_sceneLoads; }
 
-    // --- Services ----------------------------------------------------------------------
-    // Modules take part in the frame in the order they were added.
+    // --- Modules and services ----------------------------------------------------------
+    // Adds a module at its type's slot (M::kSlot, else ModuleSlot::Game), after the modules
+    // already there.
     template <class M>
     M* AddModule(std::unique_ptr<M> module) {
+        return AddModule(SlotOf<M>(), std::move(module));
+    }
+    // Adds a module at `slot`, after the modules already there.
+    template <class M>
+    M* AddModule(ModuleSlot slot, std::unique_ptr<M> module) {
         M* raw = module.get();
-        m_modules.push_back(std::move(module));
+        module->m_slot = slot;
+        auto at = m_modules.begin();
+        while (at != m_modules.end() && (*at)->m_slot <= slot) ++at;
+        m_modules.insert(at, std::move(module));
         return raw;
     }
     template <class M>
@@ -135,11 +207,26 @@ public:
             if (auto* t = dynamic_cast<M*>(m.get())) return t;
         return nullptr;
     }
-    // Calls f(T&) for every module that is a T, in the order they were added.
+    // Calls f(T&) for every module that is a T, in frame order.
     template <class T, class F>
     void ForEachModule(F&& f) const {
         for (const auto& m : m_modules)
             if (auto* t = dynamic_cast<T*>(m.get())) f(*t);
+    }
+    // Adds a service; one of each type (a second of the same type is refused: null).
+    template <class S>
+    S* AddService(std::unique_ptr<S> service) {
+        if (Service<S>()) return nullptr;
+        S* raw = service.get();
+        m_services.push_back(std::move(service));
+        return raw;
+    }
+    // The service that is an S, or null.
+    template <class S>
+    S* Service() const {
+        for (const auto& s : m_services)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
     }
     Rng& rng() { return m_rng; }
     Layers& layers() { return m_layers; }
@@ -199,6 +286,13 @@ private:
         double due;
     };
 
+    template <class M>
+    static constexpr ModuleSlot SlotOf() {
+        if constexpr (requires { M::kSlot; })
+            return M::kSlot;
+        else
+            return ModuleSlot::Game;
+    }
     void RunStarts();
     void RunFixedSteps();
     void RunHook(std::vector<Component*>& list, uint32_t bit, void (Component::*hook)());
@@ -213,7 +307,11 @@ private:
     void DisableComponent(Component* c);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
-    void ForgetComponent(Component* c);
+    void DestroyTrees(const std::vector<GameObject*>& trees);
+    void EndTree(GameObject* go);
+    void EndComponent(Component* c);
+    void DetachEnded(GameObject* go);
+    void FreeEnded();
     void Compact();
     bool DoLoad(const std::string& path, std::string* error);
 
@@ -222,7 +320,9 @@ private:
     Rng m_rng;
     Layers m_layers;
     std::filesystem::path m_assetDir;
+    // In frame order (by slot).
     std::vector<std::unique_ptr<EngineModule>> m_modules;
+    std::vector<std::unique_ptr<EngineService>> m_services;
     std::unique_ptr<SceneSource> m_sceneSource;
 
     std::vector<std::unique_ptr<GameObject>> m_roots;
@@ -240,6 +340,9 @@ private:
     bool m_stopRunning = false;
     std::vector<PendingDestroy> m_pendingDestroy;
     std::vector<GameObject*> m_destroyScratch;
+    // Ended this pass, freed by FreeEnded.
+    std::vector<std::unique_ptr<GameObject>> m_graveyard;
+    std::vector<Component*> m_endedComponents;
 
     std::string m_pendingScene;
     bool m_hasPendingScene = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Input for tests and the autoplay bot: the same events a keyboard, mouse, touch screen or
 // gamepad would cause, queued on the engine's input module and turned into state by its next
-// ReadInput, exactly as device input is.
+// OnInput, exactly as device input is.
 //
 //   InputInjector in(engine);
 //   in.PressKey(KeyCode::Space);

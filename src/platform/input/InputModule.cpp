@@ -74,7 +74,7 @@ void InputModule::SetSimulateTouchWithMouse(bool on) {
     m_simulateMouseTouch = on;
 }
 
-void InputModule::ReadInput() {
+void InputModule::OnInput() {
     m_down.fill(false);
     m_up.fill(false);
     m_downNow.fill(false);

@@ -1,9 +1,9 @@
 #pragma once
-// The frame's input state. Devices and InputInjector queue InputEvents at any time; ReadInput
-// (first in the frame) turns the events since the last frame into this frame's state, which
-// Input:: reads for the rest of the frame.
+// The frame's input state. Devices and InputInjector queue InputEvents at any time; OnInput
+// (the frame's first phase) turns the events since the last frame into this frame's state,
+// which Input:: reads for the rest of the frame.
 //
-// Add it after the window's module, whose ReadInput pumps SDL's queue, so that this frame's
+// Its slot comes after the window's, whose OnInput pumps SDL's queue, so that this frame's
 // events reach this frame.
 
 #include <array>
@@ -27,6 +27,8 @@ struct InputOptions {
 
 class InputModule : public EngineModule {
 public:
+    // Its place in the frame (Engine.h states the order of every slot).
+    static constexpr ModuleSlot kSlot = ModuleSlot::Input;
     // Units per second a smoothed axis moves toward its raw value, and back to 0.
     static constexpr float kAxisSpeed = 3.0f;
     // Stick deflection (0..1) below which the stick reads 0.
@@ -42,9 +44,9 @@ public:
     // The input of the current engine, or null when it has none.
     static InputModule* Current();
 
-    // Queues one event for the next ReadInput.
+    // Queues one event for the next OnInput.
     void Queue(const InputEvent& event);
-    void ReadInput() override;
+    void OnInput() override;
 
     // --- The state of this frame (Input:: reads these) ---------------------------------
     bool held(KeyCode k) const { return m_held[Index(k)]; }

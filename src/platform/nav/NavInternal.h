@@ -118,8 +118,10 @@ public:
     void ForgetLink(OffMeshLink* l);
 
     // --- the frame --------------------------------------------------------------------
-    void ReadInput();
-    void Animate(float dt);
+    // Start phase: bake, carve, switch links, seat agents where their objects are.
+    void Prepare();
+    // Update phase: agents that move their objects step along their paths.
+    void StepAgents(float dt);
     void Drop();
 
     // --- the bake (NavBake.cpp) -------------------------------------------------------

@@ -177,7 +177,7 @@ void NavModuleImpl::Drop() {
     ++revision;
 }
 
-void NavModuleImpl::ReadInput() {
+void NavModuleImpl::Prepare() {
     if (!baked && !bakeTried && !surfaces.empty()) {
         bakeTried = true;
         NavMeshSurface& surface = *surfaces.front();
@@ -228,7 +228,7 @@ void NavModuleImpl::ReadInput() {
     }
 }
 
-void NavModuleImpl::Animate(float dt) {
+void NavModuleImpl::StepAgents(float dt) {
     if (!baked || dt <= 0.0f) return;
     for (size_t i = 0; i < agents.size(); ++i) {
         NavMeshAgent* a = agents[i];
@@ -364,13 +364,13 @@ NavModule* NavModule::Current() {
     return e ? e->Module<NavModule>() : nullptr;
 }
 
-void NavModule::ReadInput() {
-    m_impl->ReadInput();
+void NavModule::OnStart() {
+    m_impl->Prepare();
 }
-void NavModule::Animate(float dt) {
-    m_impl->Animate(dt);
+void NavModule::OnUpdate(float dt) {
+    m_impl->StepAgents(dt);
 }
-void NavModule::SceneUnloading() {
+void NavModule::OnSceneUnloading() {
     m_impl->Drop();
     m_impl->bakeTried = false;
 }

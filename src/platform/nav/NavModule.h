@@ -3,12 +3,13 @@
 // a tile cache) at the first frame after a load, applies carving obstacles and link
 // switches tile by tile, and keeps every agent on its path.
 //
-// Per frame, in ReadInput (before Start and before any game code of the frame):
+// Per frame, in the start phase (OnStart: before any Start and any game code of the frame):
 //   1. bake, if the scene has a NavMeshSurface and no mesh yet (timed: lastBakeSeconds);
 //   2. link activations and obstacle changes reach the mesh; the tiles they touch are
 //      rebuilt until the tile cache is up to date;
 //   3. every enabled agent follows its transform and plans again where it must.
-// After Update (Animate), agents with updatePosition step themselves.
+// In the update phase (OnUpdate, after every Update), agents with updatePosition step
+// themselves toward what Update asked of them.
 //
 // A bad surface setting is reported once in the log and in lastBakeError(); the scene then
 // has no mesh and every agent is off the mesh.
@@ -25,6 +26,8 @@ class NavModuleImpl;
 
 class NavModule : public EngineModule {
 public:
+    // Its place in the frame (Engine.h states the order of every slot).
+    static constexpr ModuleSlot kSlot = ModuleSlot::Navigation;
     explicit NavModule(Engine& engine);
     ~NavModule() override;
     NavModule(const NavModule&) = delete;
@@ -33,9 +36,9 @@ public:
     // The current engine's module, or null.
     static NavModule* Current();
 
-    void ReadInput() override;
-    void Animate(float dt) override;
-    void SceneUnloading() override;
+    void OnStart() override;
+    void OnUpdate(float dt) override;
+    void OnSceneUnloading() override;
 
     bool baked() const;
     // Wall-clock seconds the last bake took (0 before any bake).

@@ -144,11 +144,11 @@ PhysicsWorld* PhysicsWorld::Current() {
     return w;
 }
 
-void PhysicsWorld::FixedStep(float dt) {
+void PhysicsWorld::OnFixedStep(float dt) {
     m_impl->Step(dt);
 }
 
-void PhysicsWorld::SceneUnloading() {
+void PhysicsWorld::OnSceneUnloading() {
     // Nothing to do: each object takes its colliders and contacts along as it is destroyed
     // (even when the load starts inside an event callback), and survivors keep theirs.
 }

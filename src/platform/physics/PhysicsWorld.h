@@ -44,6 +44,8 @@ class Rigidbody;
 
 class PhysicsWorld : public EngineModule {
 public:
+    // Its place in the frame (Engine.h states the order of every slot).
+    static constexpr ModuleSlot kSlot = ModuleSlot::Physics;
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -52,8 +54,8 @@ public:
     // The world of the current engine, or null when it has none.
     static PhysicsWorld* Current();
 
-    void FixedStep(float dt) override;
-    void SceneUnloading() override;
+    void OnFixedStep(float dt) override;
+    void OnSceneUnloading() override;
 
     Engine& engine() const;
 

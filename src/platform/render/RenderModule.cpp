@@ -231,11 +231,11 @@ void RenderModule::OnEvent(const void* sdlEvent) {
     }
 }
 
-void RenderModule::ReadInput() {
+void RenderModule::OnInput() {
     SdlEvents::Pump();
 }
 
-void RenderModule::SceneUnloading() {
+void RenderModule::OnSceneUnloading() {
     m_impl->scene.ForgetCustomMeshes();
 }
 
@@ -266,7 +266,7 @@ void RenderModule::CaptureNextFrame(std::filesystem::path file) {
     m_captureError.clear();
 }
 
-void RenderModule::Render() {
+void RenderModule::OnRender() {
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
     const long long frames = m_stats.framesRendered;
     m_stats = RenderStats{};

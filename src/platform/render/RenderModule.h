@@ -45,6 +45,8 @@ struct RenderStats {
 
 class RenderModule : public EngineModule, public TextureProvider {
 public:
+    // Its place in the frame (Engine.h states the order of every slot).
+    static constexpr ModuleSlot kSlot = ModuleSlot::Window;
     // Opens the window; null with a message when there is no display or no usable OpenGL.
     static std::unique_ptr<RenderModule> Create(Engine& engine, const RenderOptions& options,
                                                 std::string& error);
@@ -52,9 +54,9 @@ public:
     RenderModule(const RenderModule&) = delete;
     RenderModule& operator=(const RenderModule&) = delete;
 
-    void ReadInput() override;
-    void Render() override;
-    void SceneUnloading() override;
+    void OnInput() override;
+    void OnRender() override;
+    void OnSceneUnloading() override;
 
     uintptr_t TextureId(std::string_view name) override;
     uintptr_t CreateTextureRGBA(int width, int height, const unsigned char* rgba) override;

@@ -5,10 +5,10 @@
 #include "platform/store/DataDir.h"
 #include "platform/store/PrefsStore.h"
 
-PrefsModule::PrefsModule(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {}
-PrefsModule::~PrefsModule() = default;
+PrefsService::PrefsService(std::filesystem::path dataDir) : m_dataDir(std::move(dataDir)) {}
+PrefsService::~PrefsService() = default;
 
-PrefsStore& PrefsModule::store() {
+PrefsStore& PrefsService::store() {
     if (!m_store) m_store = PrefsStore::Open(PrefsFile(m_dataDir));
     return *m_store;
 }
@@ -16,7 +16,7 @@ PrefsStore& PrefsModule::store() {
 namespace Prefs {
 namespace {
 PrefsStore& S() {
-    auto* m = Engine::Current().Module<PrefsModule>();
+    auto* m = Engine::Current().Service<PrefsService>();
     if (!m) throw std::logic_error("this engine has no preferences store");
     return m->store();
 }

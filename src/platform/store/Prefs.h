@@ -12,10 +12,10 @@
 
 class PrefsStore;
 
-class PrefsModule : public EngineModule {
+class PrefsService : public EngineService {
 public:
-    explicit PrefsModule(std::filesystem::path dataDir);
-    ~PrefsModule() override;
+    explicit PrefsService(std::filesystem::path dataDir);
+    ~PrefsService() override;
     // The store, opened on first use (never null: an unusable file leaves a fresh store or
     // one that lives in memory, and says so in the log).
     PrefsStore& store();

@@ -128,7 +128,7 @@ GameObject* UiModule::Raycast(const Vector2& p) const {
 // ---------------------------------------------------------------------------------------
 // Pointers
 
-void UiModule::ReadInput() {
+void UiModule::OnInput() {
     Layout();
     RoutePointers();
     RefreshButtons();
@@ -246,7 +246,7 @@ void UiModule::RefreshButtons() {
     }
 }
 
-void UiModule::SceneUnloading() {
+void UiModule::OnSceneUnloading() {
     m_pointers.clear();
     m_elements.clear();
     m_reached.clear();

@@ -29,13 +29,15 @@ struct UiOptions {
 
 class UiModule : public EngineModule, public OverlaySource {
 public:
+    // Its place in the frame (Engine.h states the order of every slot).
+    static constexpr ModuleSlot kSlot = ModuleSlot::Ui;
     UiModule(Engine& engine, UiOptions options = {});
     ~UiModule() override;
     UiModule(const UiModule&) = delete;
     UiModule& operator=(const UiModule&) = delete;
 
-    void ReadInput() override;
-    void SceneUnloading() override;
+    void OnInput() override;
+    void OnSceneUnloading() override;
     const ImDrawData* BuildOverlay(int width, int height) override;
 
     // Whether the pointer (-1 the mouse, else a finger id) was over a raycast target at

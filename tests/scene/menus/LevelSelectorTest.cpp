@@ -44,7 +44,7 @@ struct Selecting {
 
     explicit Selecting(std::vector<int> played = {}, int currentLevel = 0, bool load = true) {
         Screen::SetSize(1280, 720);
-        h.engine().AddModule(std::make_unique<PrefsModule>(dir.path()));
+        h.engine().AddService(std::make_unique<PrefsService>(dir.path()));
         AddUiModules(h.engine());
         run = h.engine().CreateObject("Run")->AddComponent<LevelSequence>();
         run->seq = std::move(played);

@@ -45,7 +45,7 @@ struct Visit {
 
     explicit Visit(const TempDir& dir, bool open = true) {
         Screen::SetSize(1280, 720);
-        h.engine().AddModule(std::make_unique<PrefsModule>(dir.path()));
+        h.engine().AddService(std::make_unique<PrefsService>(dir.path()));
         AddUiModules(h.engine());
         if (open) Open();
     }

@@ -39,7 +39,7 @@ struct Visit {
 
     Visit() {
         Screen::SetSize(1280, 720);
-        h.engine().AddModule(std::make_unique<PrefsModule>(dir.path()));
+        h.engine().AddService(std::make_unique<PrefsService>(dir.path()));
         AddUiModules(h.engine());
         EXPECT_TRUE(h.LoadIndex(0));
         h.Frames(2);

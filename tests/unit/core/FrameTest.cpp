@@ -444,3 +444,87 @@ TEST_F(FrameTest, SteadyFramesDoNotAllocate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes every phase hook it gets, tagged with its name.
+class PhaseTracer : public EngineModule {
+public:
+    explicit PhaseTracer(std::string name) : m_name(std::move(name)) {}
+    void OnInput() override { Note("Input"); }
+    void OnStart() override { Note("Start"); }
+    void OnFixedStep(float) override { Note("FixedStep"); }
+    void OnUpdate(float) override { Note("Update"); }
+    void OnAnimation(float) override { Note("Animation"); }
+    void OnLateUpdate(float) override { Note("LateUpdate"); }
+    void OnRender() override { Note("Render"); }
+
+private:
+    void Note(const char* phase) { g_trace.push_back(m_name + ":" + phase); }
+    std::string m_name;
+};
+
+// Takes no part in the frame.
+class SomeService : public EngineService {
+public:
+    int value = 7;
+};
+
+}  // namespace
+
+TEST_F(FrameTest, ModulesRunInTheirSlotsPhaseByPhaseAroundTheComponents) {
+    // Added against the slots' order: the slots decide, and one slot keeps the order of adding.
+    engine.AddModule(ModuleSlot::Audio, std::make_unique<PhaseTracer>("audio"));
+    engine.AddModule(ModuleSlot::Game, std::make_unique<PhaseTracer>("game1"));
+    engine.AddModule(ModuleSlot::Window, std::make_unique<PhaseTracer>("window"));
+    engine.AddModule(ModuleSlot::Game, std::make_unique<PhaseTracer>("game2"));
+    engine.CreateObject("C")->AddComponent<CoreTracer>();
+    g_trace.clear();
+    engine.Frame(0.02f);  // exactly one fixed step
+    const std::vector<std::string> expected = {
+        "window:Input",      "audio:Input",      "game1:Input",      "game2:Input",
+        "window:Start",      "audio:Start",      "game1:Start",      "game2:Start",
+        "C.Start",           "C.FixedUpdate",    "window:FixedStep", "audio:FixedStep",
+        "game1:FixedStep",   "game2:FixedStep",  "C.Update",         "window:Update",
+        "audio:Update",      "game1:Update",     "game2:Update",     "window:Animation",
+        "audio:Animation",   "game1:Animation",  "game2:Animation",  "C.LateUpdate",
+        "window:LateUpdate", "audio:LateUpdate", "game1:LateUpdate", "game2:LateUpdate",
+        "window:Render",     "audio:Render",     "game1:Render",     "game2:Render"};
+    EXPECT_EQ(g_trace, expected);
+}
+
+TEST_F(FrameTest, ServicesAreFoundByTypeAndAreNotModules) {
+    auto* service = engine.AddService(std::make_unique<SomeService>());
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(engine.Service<SomeService>(), service);
+    EXPECT_EQ(engine.Service<EngineService>(), service);
+    // One of a kind: a second is refused and the first stays.
+    EXPECT_EQ(engine.AddService(std::make_unique<SomeService>()), nullptr);
+    EXPECT_EQ(engine.Service<SomeService>()->value, 7);
+    EXPECT_EQ(engine.Module<EngineModule>(), nullptr);
+}
+
+TEST_F(FrameTest, UnloadEndsEveryObjectNewestFirstParentsBeforeChildren) {
+    engine.SetSceneSource(std::make_unique<CodeScenes>());
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    for (const char* name : {"First", "Second"}) {
+        GameObject* root = engine.CreateObject(name);
+        root->AddComponent<CoreTracer>()->StartRoutine(root->GetComponent<CoreTracer>()->Counter());
+        CoreTracer* child =
+            engine.CreateObject(std::string(name) + "Child", root)->AddComponent<CoreTracer>();
+        child->Invoke("Ping", 1.0f);  // pending calls and routines must end with their objects
+    }
+    Run(2);
+    g_trace.clear();
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    std::vector<std::string> ends;
+    for (const auto& s : g_trace)
+        if (s.ends_with("OnDestroy")) ends.push_back(s);
+    EXPECT_EQ(ends, (std::vector<std::string>{"Second.OnDestroy", "SecondChild.OnDestroy",
+                                              "First.OnDestroy", "FirstChild.OnDestroy",
+                                              "Level-scene0.OnDestroy"}));
+    g_trace.clear();
+    Run(120);  // the pings were due after a second: none may reach a freed component
+    for (const auto& s : g_trace) EXPECT_EQ(s.find("Ping"), std::string::npos) << s;
+    EXPECT_EQ(engine.roots().size(), 1u);
+}

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(PrefsModule, ProgressSurvivesTheNextLaunch) {
+TEST(PrefsService, ProgressSurvivesTheNextLaunch) {
     TempDir dir;
     PlatformOptions options;
     options.dataDir = dir.path();
