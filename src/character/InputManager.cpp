@@ -1,8 +1,8 @@
 #include "character/InputManager.h"
 
 #include "character/Joystick.h"
+#include "character/PlayState.h"
 #include "character/PlayerController.h"
-#include "level/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene/Reflect.h"
 
@@ -36,7 +36,8 @@ void InputManager::OnDestroy() {
 void InputManager::Update() {
     // The controls appear when play begins and go at game over; outside a level (no level
     // manager) nothing is being played.
-    const bool playing = GameManager::manager && GameManager::manager->GameStart;
+    const PlayState* level = PlayState::Current();
+    const bool playing = level && level->Playing();
     if (UI && UI->activeSelf() != playing) UI->SetActive(playing);
     if (controlMode == ControlMode::touch && Player && joy) {
         Player->InputH = joy->Horizontal();

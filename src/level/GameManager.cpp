@@ -69,14 +69,17 @@ void WriteCount(Text& label, int reach, int quota) {
 
 void GameManager::Awake() {
     manager = this;
+    PlayState::Set(this);
 }
 
 void GameManager::OnEnable() {
     manager = this;
+    PlayState::Set(this);
 }
 
 void GameManager::OnDestroy() {
     if (manager == this) manager = nullptr;
+    PlayState::Clear(this);
 }
 
 void GameManager::Start() {

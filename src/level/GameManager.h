@@ -5,7 +5,8 @@
 // continues the run (next selection or back to the main menu) after a fixed delay.
 //
 // Everything else in a level reaches it through GameManager::manager and reads GameStart
-// (play is under way) and GameOver (the level is decided).
+// (play is under way) and GameOver (the level is decided). The character code sits below the
+// level and asks PlayState (character/PlayState.h) instead, which the manager answers.
 //
 // A level opened outside a run (a test, a screenshot, a course tried from the command line)
 // plays as the first level of a run, and a win there goes back to the main menu. A level
@@ -13,6 +14,7 @@
 
 #include <vector>
 
+#include "character/PlayState.h"
 #include "platform/core/Component.h"
 
 class Camera;
@@ -32,7 +34,7 @@ enum class LevelType : int {
     TimeOut = 2,     // decided by the level's own mechanics; arrivals only count
 };
 
-class GameManager : public Component {
+class GameManager : public Component, public PlayState {
 public:
     // The level manager of the loaded level scene (null outside a level).
     static GameManager* manager;
@@ -90,6 +92,9 @@ public:
     void MainMenu();
     // Continue with a random unplayed level (for a window control).
     void ContinueNextLevel();
+
+    // For the character code (the on-screen controls): play is under way (GameStart).
+    bool Playing() const override { return GameStart; }
 
     // Every active character found at start, the player's included, in scene-search order.
     const std::vector<PlayerController*>& Players() const { return players; }
