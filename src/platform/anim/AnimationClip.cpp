@@ -61,6 +61,96 @@ WOBBLE_RECORD(AnimationClip) {
     t.Check(&CheckClip);
 }
 
+namespace {
+
+// A key's value as the curve stores it: x, y, z for position and scale, a unit quaternion
+// (x, y, z, w) for rotation, 0 or 1 for active; "" when the numbers fit the property, else
+// what is wrong with them (the fault lies at the key's "v").
+std::string KeyValue(const AnimationCurve& curve, size_t k, Vector4& value) {
+    const AnimationKey& key = curve.keys[k];
+    const size_t n = key.v.size();
+    value = Vector4(0.0f);
+    switch (curve.property) {
+        case AnimProperty::Position:
+        case AnimProperty::Scale:
+            if (n != 3) return "expected 3 numbers [x, y, z], got " + std::to_string(n);
+            value = {key.v[0], key.v[1], key.v[2], 0.0f};
+            break;
+        case AnimProperty::Rotation: {
+            Quaternion q;
+            if (n == 3) {
+                q = Math::Euler(key.v[0], key.v[1], key.v[2]);
+            } else if (n == 4) {
+                q = Quaternion(key.v[3], key.v[0], key.v[1], key.v[2]);
+                if (glm::length(q) < 1e-6f)
+                    return "a rotation quaternion [x, y, z, w] cannot be zero";
+                q = glm::normalize(q);
+            } else {
+                return "expected Euler degrees [pitch, yaw, roll] or a quaternion [x, y, z, w], "
+                       "got " +
+                       std::to_string(n) + " numbers";
+            }
+            value = QuatToVec(q);
+            // The short way round from the previous key.
+            if (k > 0 && glm::dot(value, curve.values.back()) < 0.0f) value = -value;
+            break;
+        }
+        case AnimProperty::Active:
+            if (n != 1)
+                return "expected one number (0 inactive, 1 active), got " + std::to_string(n);
+            value = {key.v[0] >= 0.5f ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+            break;
+    }
+    return "";
+}
+
+// Fills the curve's times and values from its keys; "" when every key is sound, else the
+// fault, whose path below the curve is left in `at`.
+std::string CompileKeys(AnimationCurve& curve, float length, std::vector<std::string>& at) {
+    curve.times.clear();
+    curve.values.clear();
+    curve.times.reserve(curve.keys.size());
+    curve.values.reserve(curve.keys.size());
+    for (size_t k = 0; k < curve.keys.size(); ++k) {
+        const AnimationKey& key = curve.keys[k];
+        const std::string ki = std::to_string(k);
+        if (!(key.t >= 0.0f && key.t <= length)) {
+            at = {"keys", ki, "t"};
+            return "key time " + std::to_string(key.t) + " lies outside the clip (0 to " +
+                   std::to_string(length) + " s)";
+        }
+        if (k > 0 && !(key.t > curve.keys[k - 1].t)) {
+            at = {"keys", ki, "t"};
+            return "key times must increase along a curve";
+        }
+        Vector4 value;
+        if (std::string f = KeyValue(curve, k, value); !f.empty()) {
+            at = {"keys", ki, "v"};
+            return f;
+        }
+        curve.times.push_back(key.t);
+        curve.values.push_back(value);
+    }
+    return "";
+}
+
+// The slopes a smooth curve eases through: from the neighbours, per second, so uneven key
+// spacing does not overshoot; one-sided at the ends. Linear and on/off curves have none.
+void SmoothTangents(AnimationCurve& curve) {
+    curve.tangents.clear();
+    if (curve.interpolation != CurveInterpolation::Smooth || curve.property == AnimProperty::Active)
+        return;
+    const size_t n = curve.times.size();
+    curve.tangents.resize(n, Vector4(0.0f));
+    for (size_t k = 0; k < n && n > 1; ++k) {
+        const size_t a = k > 0 ? k - 1 : k;
+        const size_t b = k + 1 < n ? k + 1 : k;
+        curve.tangents[k] = (curve.values[b] - curve.values[a]) / (curve.times[b] - curve.times[a]);
+    }
+}
+
+}  // namespace
+
 std::string CompileClip(AnimationClip& clip, std::vector<std::string>& path) {
     path.clear();
     if (!(clip.length > 0.0f) || !std::isfinite(clip.length)) {
@@ -80,81 +170,13 @@ std::string CompileClip(AnimationClip& clip, std::vector<std::string>& path) {
             path = {"curves", ci, "keys"};
             return "a curve needs at least one key";
         }
-        curve.times.clear();
-        curve.values.clear();
-        curve.times.reserve(curve.keys.size());
-        curve.values.reserve(curve.keys.size());
-        for (size_t k = 0; k < curve.keys.size(); ++k) {
-            const AnimationKey& key = curve.keys[k];
-            const std::string ki = std::to_string(k);
-            if (!(key.t >= 0.0f && key.t <= clip.length)) {
-                path = {"curves", ci, "keys", ki, "t"};
-                return "key time " + std::to_string(key.t) + " lies outside the clip (0 to " +
-                       std::to_string(clip.length) + " s)";
-            }
-            if (k > 0 && !(key.t > curve.keys[k - 1].t)) {
-                path = {"curves", ci, "keys", ki, "t"};
-                return "key times must increase along a curve";
-            }
-            const size_t n = key.v.size();
-            Vector4 value(0.0f);
-            switch (curve.property) {
-                case AnimProperty::Position:
-                case AnimProperty::Scale:
-                    if (n != 3) {
-                        path = {"curves", ci, "keys", ki, "v"};
-                        return "expected 3 numbers [x, y, z], got " + std::to_string(n);
-                    }
-                    value = {key.v[0], key.v[1], key.v[2], 0.0f};
-                    break;
-                case AnimProperty::Rotation: {
-                    Quaternion q;
-                    if (n == 3) {
-                        q = Math::Euler(key.v[0], key.v[1], key.v[2]);
-                    } else if (n == 4) {
-                        q = Quaternion(key.v[3], key.v[0], key.v[1], key.v[2]);
-                        if (glm::length(q) < 1e-6f) {
-                            path = {"curves", ci, "keys", ki, "v"};
-                            return "a rotation quaternion [x, y, z, w] cannot be zero";
-                        }
-                        q = glm::normalize(q);
-                    } else {
-                        path = {"curves", ci, "keys", ki, "v"};
-                        return "expected Euler degrees [pitch, yaw, roll] or a quaternion [x, y, "
-                               "z, w], got " +
-                               std::to_string(n) + " numbers";
-                    }
-                    value = QuatToVec(q);
-                    // The short way round from the previous key.
-                    if (k > 0 && glm::dot(value, curve.values.back()) < 0.0f) value = -value;
-                    break;
-                }
-                case AnimProperty::Active:
-                    if (n != 1) {
-                        path = {"curves", ci, "keys", ki, "v"};
-                        return "expected one number (0 inactive, 1 active), got " +
-                               std::to_string(n);
-                    }
-                    value = {key.v[0] >= 0.5f ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-                    break;
-            }
-            curve.times.push_back(key.t);
-            curve.values.push_back(value);
+        std::vector<std::string> at;
+        if (std::string f = CompileKeys(curve, clip.length, at); !f.empty()) {
+            path = {"curves", ci};
+            path.insert(path.end(), at.begin(), at.end());
+            return f;
         }
-        curve.tangents.clear();
-        if (curve.interpolation == CurveInterpolation::Smooth &&
-            curve.property != AnimProperty::Active) {
-            // Slopes from the neighbours, per second, so uneven key spacing does not
-            // overshoot; one-sided at the ends.
-            const size_t n = curve.times.size();
-            curve.tangents.resize(n, Vector4(0.0f));
-            for (size_t k = 0; k < n && n > 1; ++k) {
-                const size_t a = k > 0 ? k - 1 : k;
-                const size_t b = k + 1 < n ? k + 1 : k;
-                curve.tangents[k] =
-                    (curve.values[b] - curve.values[a]) / (curve.times[b] - curve.times[a]);
-            }
-        }
+        SmoothTangents(curve);
     }
     return "";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/core/Log.h"
 #include "platform/scene/LoadContext.h"
@@ -145,170 +146,214 @@ int AnimatorController::FindParameter(std::string_view paramName) const {
     return -1;
 }
 
-std::string CompileController(AnimatorController& c, std::vector<std::string>& path) {
-    path.clear();
-    c.clips.clear();
-    c.clipCurveOffset.clear();
-    c.curveSlots = 0;
-    for (size_t p = 0; p < c.parameters.size(); ++p) {
-        const std::string& name = c.parameters[p].name;
-        if (name.empty()) {
-            path = {"parameters", std::to_string(p), "name"};
-            return "a parameter needs a name";
-        }
-        if (c.FindParameter(name) != static_cast<int>(p)) {
-            path = {"parameters", std::to_string(p), "name"};
-            return "parameter \"" + name + "\" is declared twice";
-        }
+namespace {
+
+std::string Index(size_t i) {
+    return std::to_string(i);
+}
+
+// One pass over a controller, phase by phase: parameters, then per layer its states, its
+// default state and its transitions. Each step hands back "" or the first fault, whose
+// JSON path it leaves in `path`; the order of the steps is the order faults are reported
+// and clips are given slots. Steps know where they are by index and spell the path out
+// only for a fault, so a sound controller compiles without building one.
+class ControllerCompiler {
+public:
+    ControllerCompiler(AnimatorController& controller, std::vector<std::string>& faultPath)
+        : c(controller), path(faultPath) {}
+
+    std::string Run() {
+        path.clear();
+        c.clips.clear();
+        c.clipCurveOffset.clear();
+        c.curveSlots = 0;
+        if (std::string f = Parameters(); !f.empty()) return f;
+        if (c.layers.empty()) return Fault({"layers"}, "a controller needs at least one layer");
+        for (size_t l = 0; l < c.layers.size(); ++l)
+            if (std::string f = Layer(l); !f.empty()) return f;
+        return "";
     }
-    if (c.layers.empty()) {
-        path = {"layers"};
-        return "a controller needs at least one layer";
+
+private:
+    // Names every parameter once.
+    std::string Parameters() {
+        for (size_t p = 0; p < c.parameters.size(); ++p) {
+            const std::string& name = c.parameters[p].name;
+            if (name.empty())
+                return Fault({"parameters", Index(p), "name"}, "a parameter needs a name");
+            if (c.FindParameter(name) != static_cast<int>(p))
+                return Fault({"parameters", Index(p), "name"},
+                             "parameter \"" + name + "\" is declared twice");
+        }
+        return "";
     }
-    for (size_t l = 0; l < c.layers.size(); ++l) {
+
+    // Layer `l`: its weight, then its states, its default state and its transitions.
+    std::string Layer(size_t l) {
         AnimatorLayer& layer = c.layers[l];
-        const std::string li = std::to_string(l);
-        if (!(layer.weight >= 0.0f && layer.weight <= 1.0f)) {
-            path = {"layers", li, "weight"};
-            return "a layer weight lies within 0 to 1";
+        if (!(layer.weight >= 0.0f && layer.weight <= 1.0f))
+            return Fault({"layers", Index(l), "weight"}, "a layer weight lies within 0 to 1");
+        if (layer.states.empty())
+            return Fault({"layers", Index(l), "states"},
+                         "layer \"" + layer.name + "\" has no states");
+        for (size_t s = 0; s < layer.states.size(); ++s)
+            if (std::string f = State(l, s); !f.empty()) return f;
+        if (std::string f = DefaultState(l); !f.empty()) return f;
+        for (size_t t = 0; t < layer.transitions.size(); ++t)
+            if (std::string f = Transition(l, t); !f.empty()) return f;
+        return "";
+    }
+
+    // State `s` of layer `l`: its name, speed and what it plays, and whether it loops.
+    std::string State(size_t l, size_t s) {
+        const AnimatorLayer& layer = c.layers[l];
+        AnimatorState& st = c.layers[l].states[s];
+        if (st.name.empty())
+            return Fault({"layers", Index(l), "states", Index(s), "name"}, "a state needs a name");
+        if (layer.FindState(st.name) != static_cast<int>(s))
+            return Fault({"layers", Index(l), "states", Index(s), "name"},
+                         "state \"" + st.name + "\" appears twice in layer \"" + layer.name + "\"");
+        if (!(st.speed >= 0.0f) || !std::isfinite(st.speed))
+            return Fault({"layers", Index(l), "states", Index(s), "speed"},
+                         "a state's speed is 0 or more");
+        if (std::string f = ResolveNamed(st.clip, st.clipName); !f.empty())
+            return Fault({"layers", Index(l), "states", Index(s), "clipName"}, f);
+        if (st.clip && !st.blend.empty())
+            return Fault({"layers", Index(l), "states", Index(s)},
+                         "a state plays a clip or a blend, not both");
+        st.clipSlot = st.clip ? ClipSlot(c, st.clip) : -1;
+        st.blendParameterIndex = -1;
+        if (!st.blend.empty()) {
+            if (std::string f = Blend(l, s); !f.empty()) return f;
+        } else if (!st.blendParameter.empty()) {
+            return Fault({"layers", Index(l), "states", Index(s), "blend"},
+                         "a blend by \"" + st.blendParameter + "\" needs clips to blend");
         }
-        if (layer.states.empty()) {
-            path = {"layers", li, "states"};
-            return "layer \"" + layer.name + "\" has no states";
+        const AnimationClip* first =
+            st.clip ? st.clip : (st.blend.empty() ? nullptr : st.blend[0].clip);
+        st.loops =
+            st.loop == StateLoop::Loop || (st.loop == StateLoop::Clip && first && first->loop);
+        return "";
+    }
+
+    // The 1D blend of state `s` of layer `l`: a Float parameter and children with clips,
+    // sorted by distinct thresholds.
+    std::string Blend(size_t l, size_t s) {
+        AnimatorState& st = c.layers[l].states[s];
+        const int pi = c.FindParameter(st.blendParameter);
+        if (pi < 0 || c.parameters[pi].type != AnimatorParameterType::Float)
+            return Fault({"layers", Index(l), "states", Index(s), "blendParameter"},
+                         pi < 0 ? "no parameter \"" + st.blendParameter + "\" to blend by"
+                                : "blend parameter \"" + st.blendParameter + "\" is a " +
+                                      TypeName(c.parameters[pi].type) + ", not a Float");
+        st.blendParameterIndex = pi;
+        for (size_t b = 0; b < st.blend.size(); ++b) {
+            if (std::string f = ResolveNamed(st.blend[b].clip, st.blend[b].clipName); !f.empty())
+                return Fault(
+                    {"layers", Index(l), "states", Index(s), "blend", Index(b), "clipName"}, f);
+            if (!st.blend[b].clip)
+                return Fault({"layers", Index(l), "states", Index(s), "blend", Index(b), "clip"},
+                             "a blend child needs a clip");
         }
-        for (size_t s = 0; s < layer.states.size(); ++s) {
-            AnimatorState& st = layer.states[s];
-            const std::string si = std::to_string(s);
-            if (st.name.empty()) {
-                path = {"layers", li, "states", si, "name"};
-                return "a state needs a name";
-            }
-            if (layer.FindState(st.name) != static_cast<int>(s)) {
-                path = {"layers", li, "states", si, "name"};
-                return "state \"" + st.name + "\" appears twice in layer \"" + layer.name + "\"";
-            }
-            if (!(st.speed >= 0.0f) || !std::isfinite(st.speed)) {
-                path = {"layers", li, "states", si, "speed"};
-                return "a state's speed is 0 or more";
-            }
-            if (std::string f = ResolveNamed(st.clip, st.clipName); !f.empty()) {
-                path = {"layers", li, "states", si, "clipName"};
-                return f;
-            }
-            if (st.clip && !st.blend.empty()) {
-                path = {"layers", li, "states", si};
-                return "a state plays a clip or a blend, not both";
-            }
-            st.clipSlot = st.clip ? ClipSlot(c, st.clip) : -1;
-            st.blendParameterIndex = -1;
-            if (!st.blend.empty()) {
-                const int pi = c.FindParameter(st.blendParameter);
-                if (pi < 0 || c.parameters[pi].type != AnimatorParameterType::Float) {
-                    path = {"layers", li, "states", si, "blendParameter"};
-                    return pi < 0 ? "no parameter \"" + st.blendParameter + "\" to blend by"
-                                  : "blend parameter \"" + st.blendParameter + "\" is a " +
-                                        TypeName(c.parameters[pi].type) + ", not a Float";
-                }
-                st.blendParameterIndex = pi;
-                for (size_t b = 0; b < st.blend.size(); ++b) {
-                    if (std::string f = ResolveNamed(st.blend[b].clip, st.blend[b].clipName);
-                        !f.empty()) {
-                        path = {"layers", li, "states", si, "blend", std::to_string(b), "clipName"};
-                        return f;
-                    }
-                    if (!st.blend[b].clip) {
-                        path = {"layers", li, "states", si, "blend", std::to_string(b), "clip"};
-                        return "a blend child needs a clip";
-                    }
-                }
-                std::stable_sort(st.blend.begin(), st.blend.end(),
-                                 [](const BlendChild& a, const BlendChild& b) {
-                                     return a.threshold < b.threshold;
-                                 });
-                for (size_t b = 1; b < st.blend.size(); ++b)
-                    if (st.blend[b].threshold == st.blend[b - 1].threshold) {
-                        path = {"layers", li, "states", si, "blend"};
-                        return "two blend children share the threshold " +
-                               std::to_string(st.blend[b].threshold);
-                    }
-                for (auto& child : st.blend) child.clipSlot = ClipSlot(c, child.clip);
-            } else if (!st.blendParameter.empty()) {
-                path = {"layers", li, "states", si, "blend"};
-                return "a blend by \"" + st.blendParameter + "\" needs clips to blend";
-            }
-            const AnimationClip* first =
-                st.clip ? st.clip : (st.blend.empty() ? nullptr : st.blend[0].clip);
-            st.loops =
-                st.loop == StateLoop::Loop || (st.loop == StateLoop::Clip && first && first->loop);
-        }
+        std::stable_sort(
+            st.blend.begin(), st.blend.end(),
+            [](const BlendChild& a, const BlendChild& b) { return a.threshold < b.threshold; });
+        for (size_t b = 1; b < st.blend.size(); ++b)
+            if (st.blend[b].threshold == st.blend[b - 1].threshold)
+                return Fault({"layers", Index(l), "states", Index(s), "blend"},
+                             "two blend children share the threshold " +
+                                 std::to_string(st.blend[b].threshold));
+        for (auto& child : st.blend) child.clipSlot = ClipSlot(c, child.clip);
+        return "";
+    }
+
+    // The state layer `l` starts in: the named one, or the first.
+    std::string DefaultState(size_t l) {
+        AnimatorLayer& layer = c.layers[l];
         if (layer.defaultState.empty()) {
             layer.defaultIndex = 0;
-        } else {
-            layer.defaultIndex = layer.FindState(layer.defaultState);
-            if (layer.defaultIndex < 0) {
-                path = {"layers", li, "defaultState"};
-                return "no state \"" + layer.defaultState + "\" in layer \"" + layer.name +
-                       "\" (states: " + StateNames(layer) + ")";
-            }
+            return "";
         }
-        for (size_t t = 0; t < layer.transitions.size(); ++t) {
-            AnimatorTransition& tr = layer.transitions[t];
-            const std::string ti = std::to_string(t);
-            if (tr.from == "Any") {
-                tr.fromIndex = -1;
-            } else {
-                tr.fromIndex = layer.FindState(tr.from);
-                if (tr.fromIndex < 0) {
-                    path = {"layers", li, "transitions", ti, "from"};
-                    return "no state \"" + tr.from + "\" in layer \"" + layer.name +
-                           "\" (states: " + StateNames(layer) + ", or \"Any\")";
-                }
-            }
-            tr.toIndex = layer.FindState(tr.to);
-            if (tr.toIndex < 0) {
-                path = {"layers", li, "transitions", ti, "to"};
-                return "no state \"" + tr.to + "\" in layer \"" + layer.name +
-                       "\" (states: " + StateNames(layer) + ")";
-            }
-            if (!(tr.duration >= 0.0f) || !std::isfinite(tr.duration)) {
-                path = {"layers", li, "transitions", ti, "duration"};
-                return "a cross-fade lasts 0 seconds or more";
-            }
-            if (tr.hasExitTime && !(tr.exitTime >= 0.0f)) {
-                path = {"layers", li, "transitions", ti, "exitTime"};
-                return "an exit time is 0 or more";
-            }
-            if (tr.conditions.empty() && !tr.hasExitTime) {
-                path = {"layers", li, "transitions", ti};
-                return "a transition without conditions needs an exit time, or it would fire "
-                       "every frame";
-            }
-            for (size_t k = 0; k < tr.conditions.size(); ++k) {
-                AnimatorCondition& cond = tr.conditions[k];
-                const int pi = c.FindParameter(cond.parameter);
-                if (pi < 0) {
-                    path = {"layers",          li,         "transitions", ti, "conditions",
-                            std::to_string(k), "parameter"};
-                    return "no parameter \"" + cond.parameter + "\"";
-                }
-                const AnimatorParameterType type = c.parameters[pi].type;
-                const bool fits =
-                    ((cond.mode == ConditionMode::Greater || cond.mode == ConditionMode::Less) &&
-                     type == AnimatorParameterType::Float) ||
-                    ((cond.mode == ConditionMode::True || cond.mode == ConditionMode::False) &&
-                     type == AnimatorParameterType::Bool) ||
-                    (cond.mode == ConditionMode::Trigger && type == AnimatorParameterType::Trigger);
-                if (!fits) {
-                    path = {"layers",          li,    "transitions", ti, "conditions",
-                            std::to_string(k), "mode"};
-                    return "parameter \"" + cond.parameter + "\" is a " + TypeName(type) +
-                           ", which this condition cannot test";
-                }
-                cond.parameterIndex = pi;
-            }
-        }
+        layer.defaultIndex = layer.FindState(layer.defaultState);
+        if (layer.defaultIndex < 0)
+            return Fault({"layers", Index(l), "defaultState"},
+                         "no state \"" + layer.defaultState + "\" in layer \"" + layer.name +
+                             "\" (states: " + StateNames(layer) + ")");
+        return "";
     }
-    return "";
+
+    // Transition `t` of layer `l`: its two ends, its timing, and then its conditions.
+    std::string Transition(size_t l, size_t t) {
+        const AnimatorLayer& layer = c.layers[l];
+        AnimatorTransition& tr = c.layers[l].transitions[t];
+        if (tr.from == "Any") {
+            tr.fromIndex = -1;
+        } else {
+            tr.fromIndex = layer.FindState(tr.from);
+            if (tr.fromIndex < 0)
+                return Fault({"layers", Index(l), "transitions", Index(t), "from"},
+                             "no state \"" + tr.from + "\" in layer \"" + layer.name +
+                                 "\" (states: " + StateNames(layer) + ", or \"Any\")");
+        }
+        tr.toIndex = layer.FindState(tr.to);
+        if (tr.toIndex < 0)
+            return Fault({"layers", Index(l), "transitions", Index(t), "to"},
+                         "no state \"" + tr.to + "\" in layer \"" + layer.name +
+                             "\" (states: " + StateNames(layer) + ")");
+        if (!(tr.duration >= 0.0f) || !std::isfinite(tr.duration))
+            return Fault({"layers", Index(l), "transitions", Index(t), "duration"},
+                         "a cross-fade lasts 0 seconds or more");
+        if (tr.hasExitTime && !(tr.exitTime >= 0.0f))
+            return Fault({"layers", Index(l), "transitions", Index(t), "exitTime"},
+                         "an exit time is 0 or more");
+        if (tr.conditions.empty() && !tr.hasExitTime)
+            return Fault({"layers", Index(l), "transitions", Index(t)},
+                         "a transition without conditions needs an exit time, or it would fire "
+                         "every frame");
+        for (size_t k = 0; k < tr.conditions.size(); ++k)
+            if (std::string f = Condition(l, t, k); !f.empty()) return f;
+        return "";
+    }
+
+    // Condition `k` of transition `t` of layer `l` names a parameter of the kind its mode
+    // tests.
+    std::string Condition(size_t l, size_t t, size_t k) {
+        AnimatorCondition& cond = c.layers[l].transitions[t].conditions[k];
+        const int pi = c.FindParameter(cond.parameter);
+        if (pi < 0)
+            return Fault(
+                {"layers", Index(l), "transitions", Index(t), "conditions", Index(k), "parameter"},
+                "no parameter \"" + cond.parameter + "\"");
+        const AnimatorParameterType type = c.parameters[pi].type;
+        const bool fits =
+            ((cond.mode == ConditionMode::Greater || cond.mode == ConditionMode::Less) &&
+             type == AnimatorParameterType::Float) ||
+            ((cond.mode == ConditionMode::True || cond.mode == ConditionMode::False) &&
+             type == AnimatorParameterType::Bool) ||
+            (cond.mode == ConditionMode::Trigger && type == AnimatorParameterType::Trigger);
+        if (!fits)
+            return Fault(
+                {"layers", Index(l), "transitions", Index(t), "conditions", Index(k), "mode"},
+                "parameter \"" + cond.parameter + "\" is a " + TypeName(type) +
+                    ", which this condition cannot test");
+        cond.parameterIndex = pi;
+        return "";
+    }
+
+    // Leaves the fault's JSON path in `path` and hands back what is wrong.
+    std::string Fault(std::initializer_list<std::string> at, std::string what) {
+        path.assign(at);
+        return what;
+    }
+
+    AnimatorController& c;
+    std::vector<std::string>& path;
+};
+
+}  // namespace
+
+std::string CompileController(AnimatorController& c, std::vector<std::string>& path) {
+    return ControllerCompiler(c, path).Run();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -39,6 +39,9 @@ inline Vector3 V(const float* f) {
     return Vector3(f[0], f[1], f[2]);
 }
 
+struct BakeGeometry;
+struct BakeGrid;
+
 }  // namespace nav_detail
 
 struct NavAgentState {
@@ -124,8 +127,21 @@ public:
     void StepAgents(float dt);
     void Drop();
 
-    // --- the bake (NavBake.cpp) -------------------------------------------------------
+    // --- the bake (NavBake.cpp; its phases are in NavBake.h) ----------------------------
+    // Bakes the scene's first surface once (the bake time and any error are kept).
+    void BakeFirstSurface();
+    // Drops the old mesh and bakes a new one with `surface`'s settings; false, with the
+    // reason in `error` and no mesh, when it cannot.
     bool Bake(const NavMeshSurface& surface, std::string& error);
+    // The parts of a bake, in its order; each false with the reason in `error`.
+    bool MakeTileCache(const nav_detail::BakeGrid& grid, const NavMeshSurface& surface,
+                       std::string& error);
+    bool MakeNavMesh(const nav_detail::BakeGrid& grid, std::string& error);
+    // The scene's enabled links, numbered, for every tile the cache builds.
+    void CollectLinks(float cellSize);
+    bool BakeTiles(const nav_detail::BakeGeometry& g, const std::vector<unsigned char>& areas,
+                   const nav_detail::BakeGrid& grid, std::string& error);
+    bool MakeQuery(std::string& error);
 
     // --- agents (NavAgent.cpp) --------------------------------------------------------
     void Seat(NavMeshAgent& a);

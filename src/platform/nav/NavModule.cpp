@@ -4,10 +4,8 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <numbers>
 
 #include "platform/core/GameObject.h"
@@ -52,44 +50,6 @@ void Erase(std::vector<T*>& v, T* p) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------
-// Tile cache helpers
-
-void NavMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
-                             unsigned short* polyFlags) {
-    ++calls;
-    for (int i = 0; i < params->polyCount; ++i) {
-        if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = 0;
-        polyFlags[i] = kFlagWalk;
-    }
-    params->offMeshConCount = static_cast<int>(linkIds.size());
-    if (linkIds.empty()) return;
-    params->offMeshConVerts = linkVerts.data();
-    params->offMeshConRad = linkRadius.data();
-    params->offMeshConFlags = linkFlags.data();
-    params->offMeshConAreas = linkAreas.data();
-    params->offMeshConDir = linkDirs.data();
-    params->offMeshConUserID = linkIds.data();
-}
-
-dtStatus NavRawCompressor::compress(const unsigned char* buffer, const int bufferSize,
-                                    unsigned char* compressed, const int maxCompressedSize,
-                                    int* compressedSize) {
-    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
-    *compressedSize = bufferSize;
-    return DT_SUCCESS;
-}
-
-dtStatus NavRawCompressor::decompress(const unsigned char* compressed, const int compressedSize,
-                                      unsigned char* buffer, const int maxBufferSize,
-                                      int* bufferSize) {
-    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
-    *bufferSize = compressedSize;
-    return DT_SUCCESS;
-}
 
 // ---------------------------------------------------------------------------------------
 // NavModuleImpl: registration and the frame
@@ -178,25 +138,7 @@ void NavModuleImpl::Drop() {
 }
 
 void NavModuleImpl::Prepare() {
-    if (!baked && !bakeTried && !surfaces.empty()) {
-        bakeTried = true;
-        NavMeshSurface& surface = *surfaces.front();
-        if (surfaces.size() > 1)
-            Log::Print("NavMeshSurface on '" + surfaces[1]->gameObject().Path() +
-                       "' ignored: the scene already has one on '" + surface.gameObject().Path() +
-                       "'");
-        std::string error = surface.Validate();
-        const auto start = std::chrono::steady_clock::now();
-        if (error.empty()) Bake(surface, error);
-        lastBakeSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        lastBakeError = error.empty()
-                            ? std::string()
-                            : "NavMeshSurface on '" + surface.gameObject().Path() + "': " + error;
-        if (!error.empty()) Log::Print(lastBakeError + "; the scene has no navigation mesh");
-        if (baked)
-            for (NavMeshAgent* a : agents) Seat(*a);
-    }
+    if (!baked && !bakeTried && !surfaces.empty()) BakeFirstSurface();
     if (!baked) return;
 
     // Removals first: they free room for the cuts that replace them.

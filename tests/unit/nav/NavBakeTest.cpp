@@ -1,10 +1,12 @@
 // The bake: which scenes get a mesh, what goes into it, how long it took, and how a bad
-// setting is told.
+// setting or a bake that cannot finish is told.
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
 #include "unit/nav/NavFixture.h"
 
 namespace {
@@ -174,5 +176,64 @@ TEST_F(NavTest, RampIsWalkableOnlyUnderTheSurfacesMaxSlope) {
         });
         EXPECT_TRUE(viaRamp);
         EXPECT_GT(a->remainingDistance(), 25.0f);
+    }
+}
+
+// Each way a bake can stop part way: it says why, leaves no tile, no joined link and no
+// seated agent behind (and, under the sanitiser, no memory), and is not tried again.
+TEST_F(NavTest, BakeThatCannotFinishLeavesNoMeshAndSaysWhy) {
+    struct Case {
+        const char* what;
+        void (*edit)(Engine&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nothing static to bake",
+         [](Engine& e) { e.Find("Level")->GetComponent<NavMeshSource>()->SetEnabled(false); },
+         "no static collider under a NavMeshSource"},
+        {"more tiles than a mesh can number",
+         [](Engine& e) {
+             auto* s = e.Find("Nav")->GetComponent<NavMeshSurface>();
+             s->tileSize = 8;
+             s->cellSize = 0.02f;
+         },
+         "tiles; raise tileSize or cellSize"},
+        // After the tile cache, the mesh and the links are made: a tile whose floor falls
+        // into more pieces than its layers can number (a shelf of 16 x 16 stepping stones
+        // above the west floor, each apart from the next, all inside the first tile).
+        {"a tile Recast cannot cut into layers",
+         [](Engine& e) {
+             auto* s = e.Find("Nav")->GetComponent<NavMeshSurface>();
+             s->cellSize = 0.1f;
+             s->agentRadius = 0.05f;
+             s->tileSize = 128;
+             GameObject* level = e.Find("Level");
+             for (int i = 0; i < 16; ++i) {
+                 for (int j = 0; j < 16; ++j) {
+                     GameObject* stone = e.CreateObject("Stone", level);
+                     // Edges half way through cells: 6 cells of stone, 2 of gap.
+                     stone->transform().SetPosition(
+                         Vector3(-11.5f + 0.3f + 0.8f * static_cast<float>(i), 3.0f,
+                                 -2.0f + 0.3f + 0.8f * static_cast<float>(j)));
+                     stone->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.2f, 0.5f);
+                 }
+             }
+         },
+         "building tile (0, 0) failed: cutting it into layers"},
+    };
+    for (const Case& c : cases) {
+        LoadOnly("Gap.json");
+        c.edit(*engine);
+        Frames(1);
+        EXPECT_FALSE(nav->baked()) << c.what;
+        EXPECT_NE(nav->lastBakeError().find(c.says), std::string::npos)
+            << c.what << ": " << nav->lastBakeError();
+        EXPECT_EQ(nav->tileCount(), 0) << c.what;
+        EXPECT_FALSE(Get<OffMeshLink>("Jump")->connected()) << c.what;
+        EXPECT_FALSE(Agent("Agent")->isOnNavMesh()) << c.what;
+        EXPECT_FALSE(Agent("Agent")->SetDestination(Vector3(9, 0, 0))) << c.what;
+        const uint32_t revision = nav->revision();
+        Frames(2);
+        EXPECT_EQ(nav->revision(), revision) << c.what;
     }
 }
