@@ -32,11 +32,6 @@ WOBBLE_COMPONENT(WaypointManager) {
 }
 
 namespace {
-std::vector<WaypointManager*>& LiveGraphs() {
-    static std::vector<WaypointManager*> live;
-    return live;
-}
-
 [[noreturn]] void OutOfRange(const WaypointManager& g, int nodeIndex, int count) {
     throw std::out_of_range(g.gameObject().Path() + ": waypoint node " + std::to_string(nodeIndex) +
                             " is outside the route (" + std::to_string(count) + " nodes)");
@@ -44,7 +39,7 @@ std::vector<WaypointManager*>& LiveGraphs() {
 }  // namespace
 
 const std::vector<WaypointManager*>& WaypointManager::All() {
-    return LiveGraphs();
+    return Engine::LiveOnCurrent<WaypointManager>();
 }
 
 namespace {
@@ -57,12 +52,12 @@ void Watch(Transform* node) {
 }  // namespace
 
 void WaypointManager::Awake() {
-    LiveGraphs().push_back(this);
+    gameObject().engine()->Live<WaypointManager>().push_back(this);
     for (const Node& n : waypointNodes) Watch(n.transform);
 }
 
 void WaypointManager::OnDestroy() {
-    std::erase(LiveGraphs(), this);
+    std::erase(gameObject().engine()->Live<WaypointManager>(), this);
 }
 
 void WaypointManager::Start() {

@@ -178,11 +178,11 @@ WOBBLE_COMPONENT(PlayerController) {
 }
 
 namespace {
-// Every awake character, so one that goes can be forgotten by the characters whose grab
-// probe last found it: a release never reaches a character that no longer exists.
-std::vector<PlayerController*>& AwakeCharacters() {
-    static std::vector<PlayerController*> live;
-    return live;
+// Every awake character of the character's engine, so one that goes can be forgotten by the
+// characters whose grab probe last found it: a release never reaches a character that no
+// longer exists.
+std::vector<PlayerController*>& AwakeCharacters(const PlayerController& character) {
+    return character.gameObject().engine()->Live<PlayerController>();
 }
 }  // namespace
 
@@ -194,11 +194,11 @@ PlayerController::PlayerController() {
 }
 
 void PlayerController::Awake() {
-    AwakeCharacters().push_back(this);
+    AwakeCharacters(*this).push_back(this);
 }
 
 void PlayerController::OnDestroy() {
-    std::vector<PlayerController*>& live = AwakeCharacters();
+    std::vector<PlayerController*>& live = AwakeCharacters(*this);
     std::erase(live, this);
     for (PlayerController* other : live)
         if (other->GrabPlayer == this) other->GrabPlayer = nullptr;

@@ -7,7 +7,11 @@
 #include "platform/core/Log.h"
 
 namespace {
+// The engine running code right now (Engine::CurrentScope), and the most recently made engine
+// still alive, the head of the chain of live engines through m_previous.
 Engine* g_current = nullptr;
+Engine* g_newest = nullptr;
+size_t g_liveListIds = 0;
 // Float noise must not turn 50 steps a second into 49: a wait or a step that is due within
 // this margin counts as due.
 constexpr double kTimeEpsilon = 1e-7;
@@ -22,11 +26,12 @@ void ForEachInTree(GameObject* go, F&& f) {
 }  // namespace
 
 Engine::Engine(const EngineConfig& config)
-    : m_previous(g_current), m_rng(config.seed), m_assetDir(config.assetDir) {
+    : m_previous(g_newest), m_rng(config.seed), m_assetDir(config.assetDir) {
     m_clock.fixedDeltaTime = config.fixedDeltaTime > 0.0f ? config.fixedDeltaTime : 0.02f;
 #ifdef WOBBLE_ASSET_DIR
     if (m_assetDir.empty()) m_assetDir = WOBBLE_ASSET_DIR;
 #endif
+    g_newest = this;
     g_current = this;
     m_toStart.reserve(256);
     m_fixedUpdaters.reserve(256);
@@ -40,22 +45,33 @@ Engine::Engine(const EngineConfig& config)
 }
 
 Engine::~Engine() {
-    // Objects go first, while the modules they talk to (physics) still exist; newest first.
-    m_hasPendingScene = false;
-    // An OnDestroy may make new objects; they go too.
-    while (!m_roots.empty()) {
-        std::vector<GameObject*> all;
-        all.reserve(m_roots.size());
-        for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) all.push_back(it->get());
-        DestroyTrees(all);
+    {
+        // The scene's last hooks and the modules' teardown run on behalf of this engine.
+        const CurrentScope current(*this);
+        // Objects go first, while the modules they talk to (physics) still exist; newest
+        // first. An OnDestroy may make new objects; they go too.
+        m_hasPendingScene = false;
+        while (!m_roots.empty()) {
+            std::vector<GameObject*> all;
+            all.reserve(m_roots.size());
+            for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) all.push_back(it->get());
+            DestroyTrees(all);
+        }
+        for (auto& r : m_routines)
+            if (r.handle) r.handle.destroy();
+        m_routines.clear();
+        m_sceneSource.reset();
+        while (!m_modules.empty()) m_modules.pop_back();
+        while (!m_services.empty()) m_services.pop_back();
     }
-    for (auto& r : m_routines)
-        if (r.handle) r.handle.destroy();
-    m_routines.clear();
-    m_sceneSource.reset();
-    while (!m_modules.empty()) m_modules.pop_back();
-    while (!m_services.empty()) m_services.pop_back();
-    if (g_current == this) g_current = m_previous;
+    // Leave the chain wherever this engine sits in it: engines need not go in reverse order
+    // of making.
+    for (Engine** link = &g_newest; *link; link = &(*link)->m_previous)
+        if (*link == this) {
+            *link = m_previous;
+            break;
+        }
+    if (g_current == this) g_current = g_newest;
 }
 
 Engine& Engine::Current() {
@@ -67,12 +83,26 @@ Engine* Engine::CurrentOrNull() {
     return g_current;
 }
 
+Engine::CurrentScope::CurrentScope(Engine& engine) : m_engine(&engine), m_outer(g_current) {
+    g_current = &engine;
+}
+
+Engine::CurrentScope::~CurrentScope() {
+    // Nested guards of one engine, the common case, need no search of the chain.
+    bool outerAlive = m_outer == m_engine;
+    for (Engine* e = g_newest; e && !outerAlive; e = e->m_previous) outerAlive = e == m_outer;
+    g_current = outerAlive ? m_outer : g_newest;
+}
+
+size_t Engine::NextLiveListId() {
+    return g_liveListIds++;
+}
+
 // ---------------------------------------------------------------------------------------
 // The frame
 
 void Engine::Frame(float unscaledDt) {
-    Engine* outer = g_current;
-    g_current = this;
+    const CurrentScope current(*this);
     Clock& c = m_clock;
     if (unscaledDt < 0.0f) unscaledDt = 0.0f;
     c.frameCount++;
@@ -106,7 +136,6 @@ void Engine::Frame(float unscaledDt) {
     Compact();
     // 9. Render
     for (auto& m : m_modules) m->OnRender();
-    g_current = outer ? outer : this;
 }
 
 void Engine::RunStarts() {
@@ -244,6 +273,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Engine::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) {
+    const CurrentScope current(*this);
     GameObject* root = tree.get();
     if (parent && parent->m_destroyed) parent = nullptr;
     root->m_parent = parent;
@@ -282,6 +312,7 @@ void Engine::Awaken(GameObject* go) {
 }
 
 void Engine::ComponentAttached(Component* c) {
+    const CurrentScope current(*this);
     Register(c);
     GameObject* go = c->m_gameObject;
     if (!go->m_activeInHierarchy) return;
@@ -292,6 +323,7 @@ void Engine::ComponentAttached(Component* c) {
 }
 
 void Engine::ObjectActivated(GameObject* go) {
+    const CurrentScope current(*this);
     go->m_awakened = true;
     for (size_t i = 0; i < go->m_components.size(); ++i) {
         Component* c = go->m_components[i].get();
@@ -306,6 +338,7 @@ void Engine::ObjectActivated(GameObject* go) {
 }
 
 void Engine::ObjectDeactivated(GameObject* go) {
+    const CurrentScope current(*this);
     for (size_t i = 0; i < go->m_components.size(); ++i) {
         Component* c = go->m_components[i].get();
         if (c->m_enabledCalled) DisableComponent(c);
@@ -314,6 +347,7 @@ void Engine::ObjectDeactivated(GameObject* go) {
 }
 
 void Engine::ComponentEnabledChanged(Component* c) {
+    const CurrentScope current(*this);
     if (c->m_destroyed || !c->m_awakened || !c->m_gameObject->m_activeInHierarchy) return;
     if (c->m_enabled && !c->m_enabledCalled)
         EnableComponent(c);
@@ -502,6 +536,7 @@ void Engine::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out)
 }
 
 void Engine::SendApplicationPause(bool paused) {
+    const CurrentScope current(*this);
     std::vector<Component*> receivers;
     for (const auto& r : m_roots)
         ForEachInTree(r.get(), [&](GameObject* o) {
@@ -594,8 +629,7 @@ bool Engine::LoadSceneNow(const std::string& path, std::string* error) {
 }
 
 bool Engine::DoLoad(const std::string& path, std::string* error) {
-    Engine* outer = g_current;
-    g_current = this;
+    const CurrentScope current(*this);
     std::vector<std::unique_ptr<GameObject>> built;
     std::string err;
     if (!m_sceneSource) err = "no scene source";
@@ -603,7 +637,6 @@ bool Engine::DoLoad(const std::string& path, std::string* error) {
         m_lastLoadError = err;
         Log::Print("scene load failed: " + err);
         if (error) *error = err;
-        g_current = outer ? outer : this;
         return false;
     }
     m_lastLoadError.clear();
@@ -631,6 +664,5 @@ bool Engine::DoLoad(const std::string& path, std::string* error) {
     }
     for (GameObject* root : roots)
         if (!root->m_destroyed) Awaken(root);
-    g_current = outer ? outer : this;
     return true;
 }

@@ -1,7 +1,19 @@
 #pragma once
 // The engine: the running scene's objects, the frame, time, random numbers, timed calls,
-// routines, destruction and scene loads. One engine is current at a time (the game is
-// single-threaded); tests make a fresh one per case.
+// routines, destruction and scene loads, and the lists of live instances that component types
+// keep (cameras, lights, characters). Tests make a fresh engine per case.
+//
+// Several engines may live side by side in one process (tests, tools); each owns its scene
+// and nothing of it shows in another. Objects and components reach their own engine through
+// their object (GameObject::engine). Code without an object (Time, Random, Camera::main,
+// the static lists of component types) asks Engine::Current(): the game is single-threaded,
+// so "current" is simply the engine that is running code right now. Every engine call that
+// runs component hooks or module code (Frame, LoadSceneNow, Adopt and so Instantiate and
+// CreateObject, activation and enabling changes, SendApplicationPause, the destructor's
+// teardown) makes its engine current for its duration with a CurrentScope and gives the
+// previous one back after. Between such calls the current engine is the most recently made
+// one still alive; a test or tool that asks static lists about another one says so with a
+// CurrentScope of its own.
 //
 // One frame runs these phases, in this order (FramePhase). Modules take part through the
 // hook named for the phase; within a phase they run in the order of their ModuleSlot.
@@ -131,9 +143,26 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The current engine (the most recently made one still alive).
+    // The engine running code right now (see above); throws std::logic_error when no engine
+    // is alive.
     static Engine& Current();
+    // The same, or null when no engine is alive.
     static Engine* CurrentOrNull();
+
+    // Makes an engine current for the life of the guard, then gives back the one that was
+    // current before (or, should that one have gone meanwhile, the most recently made engine
+    // still alive). Guards nest.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Engine& engine);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Engine* m_engine;
+        Engine* m_outer;
+    };
 
     // Runs one frame of `unscaledDt` seconds.
     void Frame(float unscaledDt);
@@ -167,6 +196,18 @@ public:
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         for (const auto& r : m_roots) r->GetComponentsInChildren<T>(out, includeInactive);
     }
+
+    // --- Live lists ----------------------------------------------------------------------
+    // This engine's list of live instances of T, made empty on first use. A component type
+    // that others must find without walking the scene joins its list from a hook (OnEnable
+    // or Awake) and leaves it from the matching one (OnDisable or OnDestroy), through its
+    // own object's engine; the list keeps joining order, which play depends on. Joining and
+    // leaving allocate nothing once the list has grown to the scene's size.
+    template <class T>
+    std::vector<T*>& Live();
+    // The current engine's list of T; an empty list when no engine is alive.
+    template <class T>
+    static const std::vector<T*>& LiveOnCurrent();
 
     // --- Scenes ------------------------------------------------------------------------
     void SetSceneSource(std::unique_ptr<SceneSource> source);
@@ -315,6 +356,24 @@ private:
     void Compact();
     bool DoLoad(const std::string& path, std::string* error);
 
+    // One live list; the base lets the engine own lists of every element type.
+    struct LiveListBase {
+        virtual ~LiveListBase() = default;
+    };
+    template <class T>
+    struct LiveList final : LiveListBase {
+        std::vector<T*> items;
+    };
+    // A process-wide number per element type, 0, 1, 2, ... in order of first use; it indexes
+    // every engine's m_live.
+    static size_t NextLiveListId();
+    template <class T>
+    static size_t LiveListId() {
+        static const size_t id = NextLiveListId();
+        return id;
+    }
+
+    // The engine made before this one that is still alive (the chain of live engines).
     Engine* m_previous = nullptr;
     Clock m_clock;
     Rng m_rng;
@@ -350,7 +409,26 @@ private:
     std::string m_scenePath;
     std::string m_lastLoadError;
     int m_sceneLoads = 0;
+
+    // Live lists by LiveListId; null where this engine never used that type's list.
+    std::vector<std::unique_ptr<LiveListBase>> m_live;
 };
+
+template <class T>
+std::vector<T*>& Engine::Live() {
+    const size_t id = LiveListId<T>();
+    if (id >= m_live.size()) m_live.resize(id + 1);
+    std::unique_ptr<LiveListBase>& slot = m_live[id];
+    if (!slot) slot = std::make_unique<LiveList<T>>();
+    return static_cast<LiveList<T>&>(*slot).items;
+}
+
+template <class T>
+const std::vector<T*>& Engine::LiveOnCurrent() {
+    static const std::vector<T*> none;
+    Engine* e = CurrentOrNull();
+    return e ? e->Live<T>() : none;
+}
 
 // Shorthands for game code, on the current engine.
 inline void Destroy(GameObject* object, float delaySeconds = 0.0f) {

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/Reflect.h"
@@ -16,18 +17,18 @@ WOBBLE_COMPONENT(Camera) {
 }
 
 namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+// The enabled cameras of the engine running now.
+const std::vector<Camera*>& Enabled() {
+    return Engine::LiveOnCurrent<Camera>();
 }
 }  // namespace
 
 void Camera::OnEnable() {
-    Enabled().push_back(this);
+    gameObject().engine()->Live<Camera>().push_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(gameObject().engine()->Live<Camera>(), this);
 }
 
 const std::vector<Camera*>& Camera::enabledCameras() {

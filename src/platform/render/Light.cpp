@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/scene/Reflect.h"
 
@@ -13,18 +14,18 @@ WOBBLE_COMPONENT(Light) {
 }
 
 namespace {
-std::vector<Light*>& Enabled() {
-    static std::vector<Light*> lights;
-    return lights;
+// The enabled lights of the engine running now.
+const std::vector<Light*>& Enabled() {
+    return Engine::LiveOnCurrent<Light>();
 }
 }  // namespace
 
 void Light::OnEnable() {
-    Enabled().push_back(this);
+    gameObject().engine()->Live<Light>().push_back(this);
 }
 
 void Light::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(gameObject().engine()->Live<Light>(), this);
 }
 
 Vector3 Light::direction() const {

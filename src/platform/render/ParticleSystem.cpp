@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -30,18 +31,18 @@ WOBBLE_COMPONENT(ParticleSystem) {
 namespace {
 constexpr int kMaxCapacity = 100000;
 
-std::vector<ParticleSystem*>& Enabled() {
-    static std::vector<ParticleSystem*> systems;
-    return systems;
+// The enabled particle systems of the engine running now.
+const std::vector<ParticleSystem*>& Enabled() {
+    return Engine::LiveOnCurrent<ParticleSystem>();
 }
 }  // namespace
 
 void ParticleSystem::OnEnable() {
-    Enabled().push_back(this);
+    gameObject().engine()->Live<ParticleSystem>().push_back(this);
 }
 
 void ParticleSystem::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(gameObject().engine()->Live<ParticleSystem>(), this);
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(RenderSettings) {
@@ -18,18 +19,18 @@ WOBBLE_COMPONENT(RenderSettings) {
 }
 
 namespace {
-std::vector<RenderSettings*>& Enabled() {
-    static std::vector<RenderSettings*> settings;
-    return settings;
+// The enabled settings of the engine running now.
+const std::vector<RenderSettings*>& Enabled() {
+    return Engine::LiveOnCurrent<RenderSettings>();
 }
 }  // namespace
 
 void RenderSettings::OnEnable() {
-    Enabled().push_back(this);
+    gameObject().engine()->Live<RenderSettings>().push_back(this);
 }
 
 void RenderSettings::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(gameObject().engine()->Live<RenderSettings>(), this);
 }
 
 RenderSettings* RenderSettings::current() {

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+
 namespace {
-std::vector<Renderer*>& Enabled() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+// The enabled renderers of the engine running now.
+const std::vector<Renderer*>& Enabled() {
+    return Engine::LiveOnCurrent<Renderer>();
 }
 }  // namespace
 
 void Renderer::OnEnable() {
-    Enabled().push_back(this);
+    gameObject().engine()->Live<Renderer>().push_back(this);
 }
 
 void Renderer::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(gameObject().engine()->Live<Renderer>(), this);
 }
 
 const std::vector<Renderer*>& Renderer::enabledRenderers() {

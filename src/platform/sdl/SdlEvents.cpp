@@ -5,6 +5,12 @@
 
 namespace SdlEvents {
 namespace {
+// Process-wide on purpose, unlike the scene's live lists that each engine owns: SDL has one
+// event queue per process, and the window, keyboard and mouse it reports on belong to the
+// process. Whichever engine's window pumps the queue, every listener (each engine's input
+// and window modules) must hear each event; a list per engine would let one engine's pump
+// drain events that another never sees. Listeners are modules, not scene objects, and each
+// removes itself by handle when it goes.
 struct Entry {
     int handle;
     Listener listener;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/scene/Reflect.h"
 
@@ -11,13 +12,6 @@ WOBBLE_COMPONENT(Canvas) {
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.Field("sortingOrder", &Canvas::sortingOrder);
 }
-
-namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
-}  // namespace
 
 float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float match) {
     if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
@@ -35,14 +29,14 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::OnEnable() {
-    auto& r = Registry();
+    std::vector<Canvas*>& r = gameObject().engine()->Live<Canvas>();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
 void Canvas::OnDisable() {
-    std::erase(Registry(), this);
+    std::erase(gameObject().engine()->Live<Canvas>(), this);
 }
 
 const std::vector<Canvas*>& Canvas::Enabled() {
-    return Registry();
+    return Engine::LiveOnCurrent<Canvas>();
 }
