@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """Adds what the bots need to the race courses: the navigation bake, the waypoint graphs
 (node i of every route is where a bot respawned at checkpoint i heads first),
-off-mesh links over the gaps, jump, dive and landing cues, re-route volumes, race-bot brains
-on the bots.
+off-mesh links over the gaps, jump, dive and landing cues, re-route volumes.
 
-Everything it adds lives in objects named Bot* (BotNav, BotRoutes, BotLinks, BotCues); run it
-again after changing a course and it replaces them. Of the level's own objects it touches
-only the Course root (a NavMeshSource) and the bots (the race-bot template and their routes).
+A course file is hand-edited JSON. This tool owns four of its root objects, BotNav,
+BotRoutes, BotLinks and BotCues, and writes nothing else: run it after moving a piece of the
+course and it replaces them where they stand (a course without them gets them after its
+Volumes object). The level's own objects stay the designer's, and --check reads them to
+make sure they fit what the tool writes: the Course root bakes into the navigation mesh
+(NavMeshSource) and every bot is a MountainBot that runs the tool's routes.
 
-    tools/add_bot_routes.py           # rewrite the courses
-    tools/add_bot_routes.py --check   # exit 1 if a course is out of date
+    tools/add_bot_routes.py           # rewrite the tool's objects in the courses
+    tools/add_bot_routes.py --check   # exit 1 if a course's tool objects are stale or
+                                      # hand-edited, or its bots do not run its routes
 """
 
 import json
 import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import format_assets  # noqa: E402
 
 SCENES = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scenes"
 ADDED = ("BotNav", "BotRoutes", "BotLinks", "BotCues")
@@ -119,46 +125,84 @@ def bridges():
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges}
 
 
-def apply(scene, make):
+BOT_TEMPLATE = "templates/MountainBot.json"
+
+
+def owned(make):
+    """The tool's objects for one course, in file order, and the bots' route list."""
     routes, links, cues, link_jumps = make()
-    objs = [o for o in scene["objects"] if o.get("name") not in ADDED]
-    for o in objs:
-        if o.get("name") == "Course":
-            comps = o.setdefault("components", [])
-            if not any(c["type"] == "NavMeshSource" for c in comps):
-                comps.append({"type": "NavMeshSource"})
-        if o.get("tag") == "Enemy" and o.get("template") in ("templates/Character.json", "templates/MountainBot.json"):
-            o["template"] = "templates/MountainBot.json"
-            o.setdefault("overrides", {})[".#MountainAi"] = {
-                "m_waypointManager": [{"ref": "BotRoutes/" + r["name"]} for r in routes],
-                "CanOffMeshJump": link_jumps}
-    at = next(i for i, o in enumerate(objs) if o.get("name") == "Volumes") + 1
-    added = [
+    objects = [
         {"name": "BotNav", "components": [{"type": "NavMeshSurface", "agentRadius": 0.5, "agentHeight": 1.6,
                                            "maxClimb": 0.4, "maxSlope": 40, "cellSize": 0.15, "tileSize": 64}]},
         {"name": "BotRoutes", "children": routes},
         {"name": "BotLinks", "children": links},
         {"name": "BotCues", "children": cues},
     ]
-    scene["objects"] = objs[:at] + added + objs[at:]
+    brain = {"m_waypointManager": [{"ref": "BotRoutes/" + r["name"]} for r in routes],
+             "CanOffMeshJump": link_jumps}
+    return objects, brain
+
+
+def apply(scene, objects):
+    """The scene with the tool's objects replaced where they stand, or added after Volumes."""
+    fresh = {o["name"]: o for o in objects}
+    out, placed = [], False
+    for o in scene["objects"]:
+        if o.get("name") in fresh:
+            if not placed:
+                out.extend(objects)
+                placed = True
+            continue
+        out.append(o)
+    if not placed:
+        at = next(i for i, o in enumerate(out) if o.get("name") == "Volumes") + 1
+        out[at:at] = objects
+    scene["objects"] = out
     return scene
+
+
+def faults(scene, objects, brain):
+    """What disagrees with the tool: its own objects (stale or hand-edited) and the level's
+    parts it relies on."""
+    found = []
+    have = {o.get("name"): o for o in scene["objects"] if o.get("name") in ADDED}
+    for o in objects:
+        if have.get(o["name"]) != o:
+            found.append("%s is %s (run tools/add_bot_routes.py)" %
+                         (o["name"], "missing" if o["name"] not in have else "stale or hand-edited"))
+    for o in scene["objects"]:
+        if o.get("name") == "Course" and not any(c.get("type") == "NavMeshSource" for c in o.get("components", [])):
+            found.append("Course has no NavMeshSource, so the bake sees no course")
+        if o.get("tag", "Enemy" if o.get("template") == BOT_TEMPLATE else None) != "Enemy":
+            continue
+        if o.get("template") != BOT_TEMPLATE:
+            found.append("%s is not a %s" % (o.get("name"), BOT_TEMPLATE))
+            continue
+        mine = o.get("overrides", {}).get(".#MountainAi", {})
+        for key, value in brain.items():
+            if mine.get(key) != value:
+                found.append("%s: .#MountainAi %s is not %s" % (o.get("name"), key, json.dumps(value)))
+    return found
 
 
 def main():
     check = "--check" in sys.argv[1:]
-    stale = []
+    failed = False
     for name, make in COURSES.items():
         path = SCENES / name
-        before = path.read_text()
-        text = json.dumps(apply(json.loads(before), make), indent=1) + "\n"
-        if text != before:
-            stale.append(name)
-            if not check:
-                path.write_text(text)
-    if check and stale:
-        print("out of date (run tools/add_bot_routes.py): " + ", ".join(stale))
-        return 1
-    return 0
+        objects, brain = owned(make)
+        if check:
+            for f in faults(json.loads(path.read_text()), objects, brain):
+                print("%s: %s" % (name, f))
+                failed = True
+            continue
+        scene = format_assets.parse(path.read_text())
+        text = format_assets.format_value(apply(scene, objects))
+        if text != path.read_text():
+            path.write_text(text)
+        for f in faults(json.loads(text), objects, brain):
+            print("%s: %s (the level's own part: edit it by hand)" % (name, f))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -160,7 +160,7 @@ void SceneBuilder::BuildComponents(GameObject& go, const json& list, int depth) 
 std::unique_ptr<GameObject> SceneBuilder::BuildInstance(const json& node, int depth) {
     m_ctx.CheckKeys(node,
                     {"template", "name", "tag", "layer", "position", "rotation", "scale", "active",
-                     "overrides"},
+                     "add_children", "add_components", "overrides"},
                     "a template instance");
     const Template* t = nullptr;
     {
@@ -186,6 +186,15 @@ std::unique_ptr<GameObject> SceneBuilder::BuildInstance(const json& node, int de
         root->SetName(ReadName(node["name"]));
     }
     ReadTagAndLayer(node, *root);
+    // Children first, so that added components and overrides may name an added child.
+    if (node.contains("add_children")) {
+        Key k(m_ctx, "add_children");
+        AddChildren(*root, *t, node["add_children"], depth);
+    }
+    if (node.contains("add_components")) {
+        Key k(m_ctx, "add_components");
+        AddComponents(*root, *t, node["add_components"], depth);
+    }
     if (node.contains("overrides")) {
         Key k(m_ctx, "overrides");
         ReadOverrides(*root, *t, node["overrides"], depth);
@@ -215,8 +224,6 @@ void SceneBuilder::ReadOverrides(GameObject& root, const Template& t, const json
     if (!overrides.is_object())
         m_ctx.Fail("expected {\"Child/Path#Type\": {field: value}, ...}, got " +
                    LoadContext::Describe(overrides));
-    // Override paths start at the instance's root, whatever file they are written in.
-    const RefScope instance{nullptr, &root, "template " + t.path()};
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
         Key k(m_ctx, it.key());
         const std::string& key = it.key();
@@ -225,14 +232,8 @@ void SceneBuilder::ReadOverrides(GameObject& root, const Template& t, const json
             m_ctx.Fail(
                 "an override is keyed \"Child/Path#Type\" (\".#Type\" for the root), not \"" + key +
                 "\"");
-        Component* c = nullptr;
-        {
-            LoadContext::Frame frame = m_ctx.frame();
-            frame.scope = &instance;
-            LoadContext::FrameSwitch inInstance(m_ctx, std::move(frame));
-            GameObject* target = m_ctx.FindObject(std::string_view(key).substr(0, hash));
-            c = m_ctx.FindComponent(*target, std::string_view(key).substr(hash + 1), key);
-        }
+        GameObject& target = InstanceObject(root, t, key.substr(0, hash));
+        Component* c = m_ctx.FindComponent(target, std::string_view(key).substr(hash + 1), key);
         const json& body = it.value();
         if (!body.is_object())
             m_ctx.Fail("expected an object of field values, got " + LoadContext::Describe(body));
@@ -243,6 +244,52 @@ void SceneBuilder::ReadOverrides(GameObject& root, const Template& t, const json
             c->SetEnabled(enabled);
         }
         m_values.push_back(Values{c, c->type(), &body, m_ctx.frame(), depth, true});
+    }
+}
+
+GameObject& SceneBuilder::InstanceObject(GameObject& root, const Template& t,
+                                         const std::string& path) {
+    // Paths start at the instance's root, whatever file they are written in.
+    const RefScope instance{nullptr, &root, "template " + t.path()};
+    LoadContext::Frame frame = m_ctx.frame();
+    frame.scope = &instance;
+    LoadContext::FrameSwitch inInstance(m_ctx, std::move(frame));
+    return *m_ctx.FindObject(path);
+}
+
+void SceneBuilder::AddChildren(GameObject& root, const Template& t, const json& additions,
+                               int depth) {
+    if (!additions.is_object())
+        m_ctx.Fail("expected {\"Child/Path\": [objects], ...} (\".\" for the root), got " +
+                   LoadContext::Describe(additions));
+    for (auto it = additions.begin(); it != additions.end(); ++it) {
+        Key k(m_ctx, it.key());
+        GameObject& parent = InstanceObject(root, t, it.key());
+        const json& list = it.value();
+        if (!list.is_array())
+            m_ctx.Fail("expected an array of objects, got " + LoadContext::Describe(list));
+        for (size_t i = 0; i < list.size(); ++i) {
+            Key ki(m_ctx, i);
+            std::unique_ptr<GameObject> child = BuildNode(list[i], depth);
+            // A second child of the same name could never be found by path.
+            for (const auto& c : parent.children())
+                if (c->name() == child->name())
+                    m_ctx.Fail(parent.name() + " already has a child named \"" + child->name() +
+                               "\"");
+            parent.AddChild(std::move(child));
+        }
+    }
+}
+
+void SceneBuilder::AddComponents(GameObject& root, const Template& t, const json& additions,
+                                 int depth) {
+    if (!additions.is_object())
+        m_ctx.Fail("expected {\"Child/Path\": [components], ...} (\".\" for the root), got " +
+                   LoadContext::Describe(additions));
+    for (auto it = additions.begin(); it != additions.end(); ++it) {
+        Key k(m_ctx, it.key());
+        GameObject& target = InstanceObject(root, t, it.key());
+        BuildComponents(target, it.value(), depth);
     }
 }
 
@@ -280,6 +327,10 @@ void SceneBuilder::ReadValues() {
                      [](const Values& a, const Values& b) { return a.depth > b.depth; });
     // Fields set by overrides: the depth and JSON path of the one that set them.
     std::map<std::pair<const Component*, const FieldInfo*>, std::pair<int, std::string>> overridden;
+    // Fields whose last word so far is {"sameAs": ...}.
+    // In the order they were written, so the first fault is always the same one.
+    std::vector<Copy> copies;
+    std::map<std::pair<const Component*, const FieldInfo*>, size_t> copyOf;
     for (const Values& v : m_values) {
         LoadContext::FrameSwitch at(m_ctx, v.frame);
         for (auto it = v.body->begin(); it != v.body->end(); ++it) {
@@ -299,8 +350,51 @@ void SceneBuilder::ReadValues() {
                                entry->second.second);
                 entry->second = {v.depth, m_ctx.jsonPath()};
             }
-            f->read(static_cast<void*>(v.component), it.value(), m_ctx);
+            const json& value = it.value();
+            if (value.is_object() && value.size() == 1 && value.contains("sameAs")) {
+                if (!value["sameAs"].is_string() ||
+                    value["sameAs"].get_ref<const std::string&>().empty())
+                    m_ctx.Fail("expected {\"sameAs\": \"Type\"}, got " +
+                               LoadContext::Describe(value));
+                Copy copy{v.component, f, value["sameAs"].get<std::string>(), m_ctx.frame()};
+                if (auto [entry, fresh] = copyOf.try_emplace({v.component, f}, copies.size());
+                    fresh)
+                    copies.push_back(std::move(copy));
+                else
+                    copies[entry->second] = std::move(copy);
+                continue;
+            }
+            // A value read later is written further out: the field is no longer a copy.
+            if (auto entry = copyOf.find({v.component, f}); entry != copyOf.end()) {
+                copies[entry->second].component = nullptr;
+                copyOf.erase(entry);
+            }
+            f->read(static_cast<void*>(v.component), value, m_ctx);
         }
     }
     m_values.clear();
+    std::erase_if(copies, [](const Copy& c) { return c.component == nullptr; });
+    ApplyCopies(copies);
+}
+
+void SceneBuilder::ApplyCopies(const std::vector<Copy>& copies) {
+    for (const Copy& copy : copies) {
+        LoadContext::FrameSwitch at(m_ctx, copy.frame);
+        Component* source = m_ctx.FindComponent(copy.component->gameObject(), copy.sourceType,
+                                                "#" + copy.sourceType);
+        const FieldInfo* f = source->type()->FindField(copy.field->name);
+        if (!f)
+            m_ctx.Fail(source->type()->name + " has no field \"" + copy.field->name + "\" to copy");
+        if (f->typeName != copy.field->typeName)
+            m_ctx.Fail(source->type()->name + "." + f->name + " is a " + f->typeName + ", not a " +
+                       copy.field->typeName);
+        // A copy of a copy would depend on the order they are applied in.
+        for (const Copy& other : copies)
+            if (other.component == source && other.field == f)
+                m_ctx.Fail(source->type()->name + "." + f->name +
+                           " is itself written {\"sameAs\": ...}; copy a written value");
+        json value;
+        f->write(static_cast<const void*>(source), value);
+        copy.field->read(static_cast<void*>(copy.component), value, m_ctx);
+    }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Turns scene and template JSON into detached object trees. Two passes: first every object
-// and component of the file (templates expanded in place), then every field value, so a
-// reference finds any object of its file however the file is ordered. Values of nested
-// templates are read before the overrides of the files that place them, so the outermost
-// file has the last word. No hook runs: the trees are detached until the caller hands them
-// to the engine, and a fault (a SceneError) leaves nothing behind.
+// and component of the file (templates expanded in place, with the children and components
+// an instance adds), then every field value, so a reference finds any object of its file
+// however the file is ordered. Values of nested templates are read before the overrides of
+// the files that place them, so the outermost file has the last word; a field written as
+// {"sameAs": "Type"} takes its value from that component's field once every value is read.
+// No hook runs: the trees are detached until the caller hands them to the engine, and a
+// fault (a SceneError) leaves nothing behind.
 
 #include <deque>
 #include <filesystem>
@@ -18,6 +20,7 @@ class Component;
 class GameObject;
 class SceneFiles;
 class Template;
+struct FieldInfo;
 struct TypeInfo;
 
 class SceneBuilder {
@@ -49,9 +52,25 @@ private:
     void BuildComponents(GameObject& go, const nlohmann::json& list, int depth);
     void ReadOverrides(GameObject& root, const Template& t, const nlohmann::json& overrides,
                        int depth);
+    // An instance's "add_children" / "add_components": {"Child/Path": [...]} ("." for the
+    // root), built as this file's own objects and components.
+    void AddChildren(GameObject& root, const Template& t, const nlohmann::json& additions,
+                     int depth);
+    void AddComponents(GameObject& root, const Template& t, const nlohmann::json& additions,
+                       int depth);
+    // The object an instance's "Child/Path" key names; fails with the key's JSON path.
+    GameObject& InstanceObject(GameObject& root, const Template& t, const std::string& path);
     // Name, position, rotation, scale and active flag where the node has them.
     void ReadPose(GameObject& go, const nlohmann::json& node);
     void ReadValues();
+    // Copies the fields written {"sameAs": "Type"} once every other value is read.
+    struct Copy {
+        Component* component;
+        const FieldInfo* field;
+        std::string sourceType;
+        LoadContext::Frame frame;
+    };
+    void ApplyCopies(const std::vector<Copy>& copies);
     std::string ReadName(const nlohmann::json& j);
     void ReadTagAndLayer(const nlohmann::json& node, GameObject& go);
 

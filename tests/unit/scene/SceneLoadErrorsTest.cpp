@@ -175,6 +175,74 @@ const BadScene kBadScenes[] = {
      {"bad.json: /objects/1/overrides/.#SceneTarget/id: \"id\" of this component is already set "
       "by the override at /objects/1/overrides/.#SceneSpecialTarget/id"},
      {{"templates/T.json", R"({"name": "T", "components": [{"type": "SceneSpecialTarget"}]})"}}},
+    {"AddComponentsToMissingChild",
+     R"({"objects": [)" COUNTER
+     R"(, {"template": "templates/T.json", "add_components": {"Body/Hips": [{"type": "SceneTarget"}]}}]})",
+     {"bad.json: /objects/1/add_components/Body~1Hips: no object \"Body/Hips\" in template "
+      "templates/T.json"},
+     {{"templates/T.json", R"({"name": "T", "children": [{"name": "Body"}]})"}}},
+    {"AddComponentsNotAList",
+     R"({"objects": [)" COUNTER
+     R"(, {"template": "templates/T.json", "add_components": {".": {"type": "SceneTarget"}}}]})",
+     {"bad.json: /objects/1/add_components/.: expected an array of components"},
+     {{"templates/T.json", R"({"name": "T"})"}}},
+    {"AddComponentsKeyedByType",
+     R"({"objects": [)" COUNTER
+     R"(, {"template": "templates/T.json", "add_components": [{"type": "SceneTarget"}]}]})",
+     {"bad.json: /objects/1/add_components: expected {\"Child/Path\": [components], ...}"},
+     {{"templates/T.json", R"({"name": "T"})"}}},
+    {"AddedComponentOfUnknownType",
+     R"({"objects": [)" COUNTER
+     R"(, {"template": "templates/T.json", "add_components": {".": [{"type": "Jetpack"}]}}]})",
+     {"bad.json: /objects/1/add_components/./0/type: unknown component type \"Jetpack\""},
+     {{"templates/T.json", R"({"name": "T"})"}}},
+    {"AddedComponentWithUnknownField",
+     R"({"objects": [)" COUNTER
+     R"(, {"template": "templates/T.json", "add_components": {".": [{"type": "SceneTarget", "idd": 1}]}}]})",
+     {"bad.json: /objects/1/add_components/./0/idd: unknown field \"idd\" of SceneTarget"},
+     {{"templates/T.json", R"({"name": "T"})"}}},
+    {"AddChildrenToMissingChild",
+     R"({"objects": [)" COUNTER
+     R"(, {"template": "templates/T.json", "add_children": {"Arm": [{"name": "Hand"}]}}]})",
+     {"bad.json: /objects/1/add_children/Arm: no object \"Arm\" in template templates/T.json"},
+     {{"templates/T.json", R"({"name": "T"})"}}},
+    {"AddedChildTakesATakenName",
+     R"({"objects": [)" COUNTER
+     R"(, {"template": "templates/T.json", "add_children": {".": [{"name": "Body"}]}}]})",
+     {"bad.json: /objects/1/add_children/./0: T already has a child named \"Body\""},
+     {{"templates/T.json", R"({"name": "T", "children": [{"name": "Body"}]})"}}},
+    {"AddedChildWithADanglingReference",
+     R"({"objects": [)" COUNTER R"(, {"template": "templates/T.json", "add_children": {".": [
+        {"name": "C", "components": [{"type": "SceneProbe", "object": {"ref": "Body"}}]}]}}]})",
+     {"bad.json: /objects/1/add_children/./0/components/0/object: no object \"Body\" in the "
+      "scene"},
+     {{"templates/T.json", R"({"name": "T", "children": [{"name": "Body"}]})"}}},
+    {"FaultInAnAdditionOfANestedTemplate",
+     R"({"objects": [)" COUNTER R"(, {"template": "templates/Outer.json"}]})",
+     {"templates/Outer.json: /add_components/Arm: no object \"Arm\" in template "
+      "templates/T.json",
+      "(used by bad.json: /objects/1"},
+     {{"templates/T.json", R"({"name": "T"})"},
+      {"templates/Outer.json",
+       R"({"template": "./T.json", "add_components": {"Arm": [{"type": "SceneTarget"}]}})"}}},
+    {"SameAsOfAMissingComponent",
+     R"({"objects": [)" COUNTER
+     R"(, {"name": "A", "components": [{"type": "SceneProbe", "offset": {"sameAs": "SceneTarget"}}]}]})",
+     {"bad.json: /objects/1/components/0/offset: \"#SceneTarget\": A has no SceneTarget"}},
+    {"SameAsOfAFieldTheSourceLacks",
+     R"({"objects": [)" COUNTER R"(, {"name": "A", "components": [{"type": "SceneTarget"},
+        {"type": "SceneProbe", "offset": {"sameAs": "SceneTarget"}}]}]})",
+     {"bad.json: /objects/1/components/1/offset: SceneTarget has no field \"offset\" to copy"}},
+    {"SameAsNotAName",
+     R"({"objects": [)" COUNTER
+     R"(, {"name": "A", "components": [{"type": "SceneProbe", "offset": {"sameAs": 3}}]}]})",
+     {"bad.json: /objects/1/components/0/offset: expected {\"sameAs\": \"Type\"}"}},
+    {"SameAsOfACopy",
+     R"({"objects": [)" COUNTER R"(, {"name": "A", "components": [
+        {"type": "SceneSpecialTarget", "id": {"sameAs": "SceneTarget"}},
+        {"type": "SceneTarget", "id": 3}]}]})",
+     {"bad.json: /objects/1/components/0/id: SceneSpecialTarget.id is itself written "
+      "{\"sameAs\": ...}"}},
     {"MissingAsset",
      R"({"objects": [)" COUNTER
      R"(, {"name": "A", "components": [{"type": "SceneProbe", "shared": {"asset": "data/none.json"}}]}]})",
