@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -103,7 +104,10 @@ TEST(Screenshot, WithoutADisplayTheProgramSaysSoAndWritesNothing) {
 // returned with its exit status.
 static int RunUnderXvfb(const std::string& filter, const std::string& logName, std::string& out) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string log = (std::filesystem::temp_directory_path() / logName).string();
+    // One log per process: several test runs may share the machine's temporary folder.
+    const std::string log =
+        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + logName))
+            .string();
     const std::string cmd = e2e::Xvfb() + " env ASAN_OPTIONS=detect_leaks=0 '" + self +
                             "' --gtest_filter='" + filter + "' > '" + log + "' 2>&1";
     const int status = std::system(cmd.c_str());

@@ -5,6 +5,7 @@
 // WOBBLE_SHOT_DIR set, the pictures are kept there for a person to look at.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,8 @@ struct Picture {
     std::vector<unsigned char> rgb;
     // Screen point (bottom-left origin) to the picture's pixel (rows top-down).
     Vector3 At(Vector2 p) const {
+        // A picture that was never written has no pixels to read: the colour checks fail.
+        if (rgb.empty() || w <= 0 || h <= 0) return Vector3(-1000.0f);
         const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
         const int y = std::clamp(h - 1 - static_cast<int>(p.y), 0, h - 1);
         const unsigned char* c = rgb.data() + (static_cast<size_t>(y) * w + x) * 3;
@@ -130,7 +133,8 @@ struct Window {
 
 void WalkThrough(int width, int height) {
     const fs::path data =
-        fs::temp_directory_path() / ("wobble-menu-window-test-" + std::to_string(width));
+        fs::temp_directory_path() /
+        ("wobble-menu-window-test-" + std::to_string(width) + "-" + std::to_string(getpid()));
     fs::remove_all(data);
     Window w(width, height, data);
     if (!w.render) GTEST_SKIP() << "no display: " << LastWindowError();
