@@ -7,6 +7,9 @@
 #include <system_error>
 #include <vector>
 
+#include "app/LevelObservers.h"
+#include "app/RaceRecorder.h"
+#include "bots/AutoplayDriver.h"
 #include "level/LevelObserver.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
@@ -81,7 +84,8 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         return r;
     }
     r.windowed = window != nullptr;
-    RaceWatch* watch = AddRaceWatch(*engine, {options.noQuota, options.autoplay});
+    AutoplayDriver* driver = AddAutoplayDriver(*engine, {options.noQuota, options.autoplay});
+    RaceRecorder* recorder = AddRaceRecorder(*engine);
     const auto& platform = *engine->Module<PlatformContext>();
     r.assetDir = platform.assetDir();
     r.dataDir = platform.dataDir();
@@ -89,7 +93,10 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
     // Follows the levels through every scene load of the run; told before the first load so
     // a level opened directly is reported too.
     LevelReport levels;
-    LevelEvents::SetObserver(&levels);
+    LevelObservers observers;
+    observers.Add(&levels);
+    observers.Add(recorder);
+    LevelEvents::SetObserver(&observers);
     struct ObserverOff {
         ~ObserverOff() { LevelEvents::SetObserver(nullptr); }
     } observerOff;
@@ -149,8 +156,8 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
             if (window && window->quitRequested()) break;
             // A balancing race is over once every character has finished or left; an
             // unattended run once it is back in the main menu.
-            if (options.noQuota && watch->raceDone()) break;
-            if (options.autoplay && watch->runOver()) break;
+            if (options.noQuota && recorder->raceDone()) break;
+            if (options.autoplay && driver->runOver()) break;
         }
         half = ran / 2;
         heapAtHalf = ran > 0 ? heapAt[static_cast<size_t>(half)] : AllocationCount();
@@ -172,7 +179,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
         r.navTiles = nav->tileCount();
         r.navBakeWallSeconds = nav->lastBakeSeconds();
     }
-    r.levelCharacters = watch->levels();
+    r.levelCharacters = recorder->levels();
     r.sceneLoads = engine->sceneLoads();
     r.levels = levels.levels();
     r.runResult = levels.runResult();

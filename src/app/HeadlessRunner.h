@@ -11,7 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LevelReport.h"
-#include "bots/RaceWatch.h"
+#include "app/RaceRecorder.h"
 
 struct RunResult {
     // False when the scene did not load; `error` says why and nothing else is filled in.
@@ -56,7 +56,7 @@ struct RunResult {
     std::vector<LevelPlayed> levels;
     std::string runResult = "unfinished";
     int levelsWon = 0;
-    // The same levels with one record per character (RaceWatch).
+    // The same levels with one record per character (RaceRecorder).
     std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
