@@ -22,8 +22,9 @@ public:
     // The run ended with every level won (a lost level ends it through Decided).
     virtual void RunWon() {}
 
-    // What happens to one character during play (told from physics events, so while a step
-    // runs; read the frame's time, not the step's, to match what the frame samples):
+    // What happens to one character during play. Both are told from physics events, inside
+    // a step, where Time::GameTime() is the step's time; a listener that pairs them with what
+    // it samples once a frame reads the frame's time (Engine::clock().time) instead.
     // A death volume put the character back at its spawn point; `checkPoint` is the one the
     // volume hands on (its route node to head for first).
     virtual void Respawned(const GameObject& /*who*/, int /*checkPoint*/) {}
