@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "BenchSummary.h"
-#include "bots/RaceWatch.h"
+#include "app/RaceRecorder.h"
+#include "bots/AutoplayDriver.h"
 #include "character/PlayerController.h"
 #include "level/GameManager.h"
+#include "level/LevelObserver.h"
 #include "platform/Platform.h"
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
@@ -78,7 +80,7 @@ private:
 // The headless engine of a run, module for module, with the navigation timed.
 struct RaceEngine {
     std::unique_ptr<Engine> engine;
-    RaceWatch* watch = nullptr;
+    RaceRecorder* recorder = nullptr;
     double navSeconds = 0.0;
 
     explicit RaceEngine(uint64_t seed) {
@@ -101,8 +103,13 @@ struct RaceEngine {
         engine->AddModule(ModuleSlot::Navigation, std::make_unique<Stopwatch>(before, &navSeconds));
         AddAnimationModules(*engine);
         AddAudioModules(*engine, false);
-        watch = AddRaceWatch(*engine, {.noQuota = true, .autoplay = true});
+        AddAutoplayDriver(*engine, {.noQuota = true, .autoplay = true});
+        recorder = AddRaceRecorder(*engine);
+        LevelEvents::SetObserver(recorder);
     }
+    ~RaceEngine() { LevelEvents::SetObserver(nullptr); }
+    RaceEngine(const RaceEngine&) = delete;
+    RaceEngine& operator=(const RaceEngine&) = delete;
     bool Load(const std::string& scene, std::string& error) {
         return engine->LoadSceneNow(scene, &error);
     }
@@ -153,7 +160,8 @@ RaceFigures PlayRaces(const std::string& course, bool jumpEffects, std::string& 
         return true;
     };
     if (!load()) return r;
-    for (int f = 0; f < kWarmupFrames && !race.watch->raceDone(); ++f) race.engine->Frame(kFrame);
+    for (int f = 0; f < kWarmupFrames && !race.recorder->raceDone(); ++f)
+        race.engine->Frame(kFrame);
     if (!load()) return r;
     ++r.races;
     double frameSeconds = 0.0, navSeconds = 0.0;

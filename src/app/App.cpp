@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/Report.h"
+#include "app/WindowedRunner.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -15,6 +19,145 @@ constexpr uint64_t kMaxFrames = 10000000;
 // A window smaller than this is no picture; larger than this no GPU takes.
 constexpr uint64_t kMinWindow = 16;
 constexpr uint64_t kMaxWindow = 8192;
+
+// What an option takes.
+enum class Kind {
+    Flag,   // nothing
+    Text,   // a non-empty text
+    Real,   // a finite decimal number within [lo, hi] (lo excluded when loOpen)
+    Whole,  // a whole number within [wlo, whi]
+};
+
+// A value as read: its text and, for the numeric kinds, the number.
+struct Value {
+    std::string_view text;
+    double real = 0.0;
+    uint64_t whole = 0;
+};
+
+// One row of the command line: what the parser accepts, how it stores it and what --help says.
+struct Option {
+    std::string_view name;
+    // Also accepted ("-h"); --help lists only `name`.
+    std::string_view shortName;
+    // The value's name in --help ("S"); empty for a flag.
+    std::string_view arg;
+    Kind kind = Kind::Flag;
+    // Real: the accepted range.
+    double lo = 0.0;
+    double hi = 0.0;
+    bool loOpen = false;
+    // Whole: the accepted range.
+    uint64_t wlo = 0;
+    uint64_t whi = 0;
+    // Numbers: what the value is, for the error ("simulated seconds"); Text: what an empty
+    // value lacks ("a folder").
+    std::string_view what;
+    // The --help text; "{range}" stands for the accepted range, '\n' continues the text on the
+    // next line under the same column.
+    std::string_view help;
+    void (*store)(CommandLine& cl, const Value& v) = nullptr;
+};
+
+// clang-format off
+constexpr Option kOptions[] = {
+    {.name = "--headless",
+     .help = "run without window, GPU or audio device",
+     .store = [](CommandLine& cl, const Value&) { cl.options.headless = true; }},
+    {.name = "--scene", .arg = "S", .kind = Kind::Text,
+     .what = "a build index or a scene file",
+     .help = "build index (a number) or scene file, relative to the asset folder\n"
+             "or absolute (default 0)",
+     .store = [](CommandLine& cl, const Value& v) { cl.options.scene = std::string(v.text); }},
+    {.name = "--seconds", .arg = "S", .kind = Kind::Real, .lo = 0.0, .hi = kMaxSeconds,
+     .what = "simulated seconds",
+     .help = "simulated seconds to run, {range} (default 10 headless; a window\n"
+             "runs until it closes)",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.seconds = v.real;
+         cl.options.secondsGiven = true;
+     }},
+    {.name = "--frames", .arg = "F", .kind = Kind::Whole, .wlo = 1, .whi = kMaxFrames,
+     .what = "a number of frames",
+     .help = "run F frames of --dt each instead, {range}",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.frames = static_cast<long long>(v.whole);
+     }},
+    {.name = "--dt", .arg = "D", .kind = Kind::Real, .lo = 0.0, .hi = kMaxFrameSeconds,
+     .loOpen = true, .what = "seconds per frame",
+     .help = "seconds per frame, {range} (default 1/60);\n"
+             "headless and with --frames every frame has this length",
+     .store = [](CommandLine& cl, const Value& v) { cl.options.dt = v.real; }},
+    {.name = "--width", .arg = "W", .kind = Kind::Whole, .wlo = kMinWindow, .whi = kMaxWindow,
+     .what = "pixels",
+     .help = "window width in pixels, {range} (default 1280)",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.width = static_cast<int>(v.whole);
+     }},
+    {.name = "--height", .arg = "H", .kind = Kind::Whole, .wlo = kMinWindow, .whi = kMaxWindow,
+     .what = "pixels",
+     .help = "window height in pixels, {range} (default 720)",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.height = static_cast<int>(v.whole);
+     }},
+    {.name = "--screenshot", .arg = "FILE", .kind = Kind::Text,
+     .what = "a file name",
+     .help = "write a PNG of the last frame to FILE, then exit (needs a display:\n"
+             "./dev shot runs it under a virtual one)",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.screenshotPath = std::string(v.text);
+     }},
+    {.name = "--seed", .arg = "N", .kind = Kind::Whole, .wlo = 0,
+     .whi = std::numeric_limits<uint64_t>::max(), .what = "a whole number",
+     .help = "seed of the random generator (default 1)",
+     .store = [](CommandLine& cl, const Value& v) { cl.options.seed = v.whole; }},
+    {.name = "--report", .arg = "FILE", .kind = Kind::Text,
+     .what = "a file name, or - for stdout",
+     .help = "write the JSON report to FILE, or to stdout with -",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.reportPath = std::string(v.text);
+     }},
+    {.name = "--data-dir", .arg = "DIR", .kind = Kind::Text,
+     .what = "a folder",
+     .help = "where the player's data lives (default $XDG_DATA_HOME/wobble,\n"
+             "else ~/.local/share/wobble)",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.dataDir = std::filesystem::path(v.text);
+     }},
+    {.name = "--asset-dir", .arg = "DIR", .kind = Kind::Text,
+     .what = "a folder",
+     .help = "scenes, templates and data (default: the build's assets folder)",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.assetDir = std::filesystem::path(v.text);
+     }},
+    {.name = "--autoplay",
+     .help = "a bot brain plays the player's character, unattended",
+     .store = [](CommandLine& cl, const Value&) { cl.options.autoplay = true; }},
+    {.name = "--no-quota",
+     .help = "races run until every character has finished (or the time is\n"
+             "up) instead of ending with the quota, for balancing",
+     .store = [](CommandLine& cl, const Value&) { cl.options.noQuota = true; }},
+    {.name = "--help", .shortName = "-h",
+     .help = "this text",
+     .store = [](CommandLine& cl, const Value&) { cl.help = true; }},
+};
+// clang-format on
+
+// The column where --help's descriptions start, and the indent before an option's name.
+constexpr size_t kHelpColumn = 23;
+constexpr std::string_view kHelpIndent = "  ";
+
+const Option* Find(std::string_view name) {
+    for (const Option& o : kOptions)
+        if (name == o.name || (!o.shortName.empty() && name == o.shortName)) return &o;
+    return nullptr;
+}
+
+// An argument that is an option rather than a value: anything starting with "--", and the
+// short names. A lone "-" (stdout for --report) and negative numbers are values.
+bool IsOption(std::string_view arg) {
+    return arg.starts_with("--") || Find(arg) != nullptr;
+}
 
 bool ParseDouble(std::string_view text, double& out) {
     if (text.empty()) return false;
@@ -34,13 +177,49 @@ std::string Quote(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
 
+// A limit as people read it: whole numbers without a point, others to three places.
+std::string NumberText(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, x == std::floor(x) ? "%.0f" : "%.3f", x);
+    return buf;
+}
+
+std::string RangeText(const Option& o) {
+    if (o.kind == Kind::Whole) return std::to_string(o.wlo) + " to " + std::to_string(o.whi);
+    if (o.loOpen) return "more than " + NumberText(o.lo) + " and at most " + NumberText(o.hi);
+    return NumberText(o.lo) + " to " + NumberText(o.hi);
+}
+
+// Reads `text` as the option's value; an empty string when it is good, else the message.
+std::string Read(const Option& o, std::string_view text, Value& v) {
+    v.text = text;
+    bool ok = true;
+    switch (o.kind) {
+        case Kind::Flag:
+            break;
+        case Kind::Text:
+            if (text.empty()) return std::string(o.name) + " needs " + std::string(o.what);
+            break;
+        case Kind::Real:
+            ok = ParseDouble(text, v.real) && (o.loOpen ? v.real > o.lo : v.real >= o.lo) &&
+                 v.real <= o.hi;
+            break;
+        case Kind::Whole:
+            ok = ParseU64(text, v.whole) && v.whole >= o.wlo && v.whole <= o.whi;
+            break;
+    }
+    if (ok) return {};
+    // An open range reads as a clause of its own: "seconds per frame, more than 0 and ...".
+    return std::string(o.name) + ": expected " + std::string(o.what) +
+           (o.loOpen ? ", " : " from ") + RangeText(o) + ", got " + Quote(text);
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine cl;
-    RunOptions& o = cl.options;
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
+        const std::string_view arg = args[i];
         std::string_view name = arg;
         std::optional<std::string_view> inlineValue;
         if (arg.starts_with("--")) {
@@ -49,122 +228,40 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                 inlineValue = arg.substr(eq + 1);
             }
         }
-        auto flag = [&]() {
-            if (inlineValue) cl.error = std::string(name) + " takes no value";
-            return cl.error.empty();
-        };
-        // The option's value, or an error when it is missing.
-        auto value = [&](std::string_view& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                out = args[++i];
-            } else {
-                cl.error = std::string(name) + " needs a value";
-                return false;
-            }
-            return true;
-        };
-
-        std::string_view v;
-        if (name == "--help" || name == "-h") {
-            if (!flag()) return cl;
-            cl.help = true;
-        } else if (name == "--headless") {
-            if (!flag()) return cl;
-            o.headless = true;
-        } else if (name == "--autoplay") {
-            if (!flag()) return cl;
-            o.autoplay = true;
-        } else if (name == "--no-quota") {
-            if (!flag()) return cl;
-            o.noQuota = true;
-        } else if (name == "--scene") {
-            if (!value(v)) return cl;
-            if (v.empty()) {
-                cl.error = "--scene needs a build index or a scene file";
-                return cl;
-            }
-            o.scene = std::string(v);
-        } else if (name == "--seconds") {
-            if (!value(v)) return cl;
-            if (!ParseDouble(v, o.seconds) || o.seconds < 0.0 || o.seconds > kMaxSeconds) {
-                cl.error = "--seconds: expected simulated seconds from 0 to 86400, got " + Quote(v);
-                return cl;
-            }
-            o.secondsGiven = true;
-        } else if (name == "--frames") {
-            if (!value(v)) return cl;
-            uint64_t n = 0;
-            if (!ParseU64(v, n) || n < 1 || n > kMaxFrames) {
-                cl.error =
-                    "--frames: expected a number of frames from 1 to 10000000, got " + Quote(v);
-                return cl;
-            }
-            o.frames = static_cast<long long>(n);
-        } else if (name == "--width" || name == "--height") {
-            if (!value(v)) return cl;
-            uint64_t n = 0;
-            if (!ParseU64(v, n) || n < kMinWindow || n > kMaxWindow) {
-                cl.error = std::string(name) + ": expected pixels from 16 to 8192, got " + Quote(v);
-                return cl;
-            }
-            (name == "--width" ? o.width : o.height) = static_cast<int>(n);
-        } else if (name == "--screenshot") {
-            if (!value(v)) return cl;
-            if (v.empty()) {
-                cl.error = "--screenshot needs a file name";
-                return cl;
-            }
-            o.screenshotPath = std::string(v);
-        } else if (name == "--dt") {
-            if (!value(v)) return cl;
-            if (!ParseDouble(v, o.dt) || o.dt <= 0.0 || o.dt > kMaxFrameSeconds) {
-                cl.error = "--dt: expected seconds per frame, more than 0 and at most 0.333, got " +
-                           Quote(v);
-                return cl;
-            }
-        } else if (name == "--seed") {
-            if (!value(v)) return cl;
-            if (!ParseU64(v, o.seed)) {
-                cl.error = "--seed: expected a whole number from 0 to 18446744073709551615, got " +
-                           Quote(v);
-                return cl;
-            }
-        } else if (name == "--report") {
-            if (!value(v)) return cl;
-            if (v.empty()) {
-                cl.error = "--report needs a file name, or - for stdout";
-                return cl;
-            }
-            o.reportPath = std::string(v);
-        } else if (name == "--data-dir") {
-            if (!value(v)) return cl;
-            if (v.empty()) {
-                cl.error = "--data-dir needs a folder";
-                return cl;
-            }
-            o.dataDir = std::filesystem::path(v);
-        } else if (name == "--asset-dir") {
-            if (!value(v)) return cl;
-            if (v.empty()) {
-                cl.error = "--asset-dir needs a folder";
-                return cl;
-            }
-            o.assetDir = std::filesystem::path(v);
-        } else if (arg.starts_with("-")) {
-            cl.error = "unknown option " + Quote(name) + " (see --help)";
-            return cl;
-        } else {
-            cl.error = "unexpected argument " + Quote(arg) + " (see --help)";
+        const Option* o = Find(name);
+        if (!o) {
+            cl.error = arg.starts_with("-") ? "unknown option " + Quote(name) + " (see --help)"
+                                            : "unexpected argument " + Quote(arg) + " (see --help)";
             return cl;
         }
+
+        std::string_view text;
+        if (o->kind == Kind::Flag) {
+            if (inlineValue) {
+                cl.error = std::string(name) + " takes no value";
+                return cl;
+            }
+        } else if (inlineValue) {
+            // After '=' the value is what was typed, even one that starts with "--".
+            text = *inlineValue;
+        } else if (i + 1 < args.size() && !IsOption(args[i + 1])) {
+            text = args[++i];
+        } else {
+            cl.error = std::string(name) + " needs a value";
+            if (i + 1 < args.size()) cl.error += ", got the option " + Quote(args[i + 1]);
+            return cl;
+        }
+        Value v;
+        cl.error = Read(*o, text, v);
+        if (!cl.error.empty()) return cl;
+        o->store(cl, v);
     }
-    if (o.headless && !o.screenshotPath.empty()) {
+    const RunOptions& opts = cl.options;
+    if (opts.headless && !opts.screenshotPath.empty()) {
         cl.error = "--screenshot needs a window; leave out --headless";
         return cl;
     }
-    if (o.frames > 0 && o.secondsGiven) {
+    if (opts.frames > 0 && opts.secondsGiven) {
         cl.error = "--frames and --seconds both say how long to run; give one";
         return cl;
     }
@@ -172,35 +269,28 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string UsageText() {
-    return R"(usage: wobble [--headless] [options]
+    std::string text = R"(usage: wobble [--headless] [options]
 
 Runs Wobble. With a display it opens a window and plays at real time until the window
 closes (or for --seconds); without one, or with --headless, it runs the same frame loop
 with no window, no GPU and no audio device, as fast as it can.
 
-  --headless           run without window, GPU or audio device
-  --scene S            build index (a number) or scene file, relative to the asset folder
-                       or absolute (default 0)
-  --seconds S          simulated seconds to run, 0 to 86400 (default 10 headless; a window
-                       runs until it closes)
-  --frames F           run F frames of --dt each instead, 1 to 10000000
-  --dt D               seconds per frame, more than 0 and at most 0.333 (default 1/60);
-                       headless and with --frames every frame has this length
-  --width W            window width in pixels, 16 to 8192 (default 1280)
-  --height H           window height in pixels, 16 to 8192 (default 720)
-  --screenshot FILE    write a PNG of the last frame to FILE, then exit (needs a display:
-                       ./dev shot runs it under a virtual one)
-  --seed N             seed of the random generator (default 1)
-  --report FILE        write the JSON report to FILE, or to stdout with -
-  --data-dir DIR       where the player's data lives (default $XDG_DATA_HOME/wobble,
-                       else ~/.local/share/wobble)
-  --asset-dir DIR      scenes, templates and data (default: the build's assets folder)
-  --autoplay           a bot brain plays the player's character, unattended
-  --no-quota           races run until every character has finished (or the time is
-                       up) instead of ending with the quota, for balancing
-  --help               this text
-
+)";
+    for (const Option& o : kOptions) {
+        std::string head = std::string(kHelpIndent) + std::string(o.name);
+        if (!o.arg.empty()) head += " " + std::string(o.arg);
+        head.resize(std::max(kHelpColumn, head.size() + 1), ' ');
+        std::string help(o.help);
+        if (const size_t at = help.find("{range}"); at != std::string::npos)
+            help.replace(at, 7, RangeText(o));
+        // Continuation lines start under the description column.
+        for (size_t nl = help.find('\n'); nl != std::string::npos; nl = help.find('\n', nl + 1))
+            help.insert(nl + 1, kHelpColumn, ' ');
+        text += head + help + "\n";
+    }
+    text += R"(
 Exit status: 0 after a run, 2 for bad arguments, a scene that does not load, a report
 or screenshot that cannot be written, or a screenshot without a window.
 )";
+    return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The wobble program's command line.
+// The wobble program's command line: one table of options (name, value, range, help, where
+// it is stored) drives both the parser and --help.
 
 #include <cstdint>
 #include <filesystem>
@@ -47,7 +48,10 @@ struct CommandLine {
 };
 
 // `args` excludes the program name. Options take their value as the next argument or after
-// '=' ("--seconds 5", "--seconds=5").
+// '=' ("--seconds 5", "--seconds=5"). A next argument that is itself an option (one starting
+// with "--", or "-h") is not taken as the value: "--report --data-dir X" is an error, not a
+// report named "--data-dir"; "-" and negative numbers are values. A repeated option's last
+// value wins.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The --help text.

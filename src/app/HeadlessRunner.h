@@ -1,8 +1,7 @@
 #pragma once
 // Runs a scene headless for a number of simulated seconds (or frames) and measures the run:
 // frames, physics steps, heap allocations, wall time and the final state hash. The windowed
-// run is the same loop with the window and renderer added, at real time or, with --frames,
-// at the fixed frame time, optionally ending with a screenshot.
+// run (app/WindowedRunner.h) is the same run with the window and renderer added.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LevelReport.h"
-#include "bots/RaceWatch.h"
+#include "app/RaceRecorder.h"
 
 struct RunResult {
     // False when the scene did not load; `error` says why and nothing else is filled in.
@@ -56,7 +55,7 @@ struct RunResult {
     std::vector<LevelPlayed> levels;
     std::string runResult = "unfinished";
     int levelsWon = 0;
-    // The same levels with one record per character (RaceWatch).
+    // The same levels with one record per character (RaceRecorder).
     std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
@@ -78,8 +77,3 @@ long long FramesFor(double seconds, double dt);
 // With `echoLog`, engine log lines also go to stderr as they come (those of a failed load
 // excepted: the result's error says it).
 RunResult RunHeadless(const RunOptions& options, bool echoLog = false);
-
-// Opens a window of options.width x options.height and runs there until it closes (or for
-// --seconds / --frames); writes options.screenshotPath after the last frame if set. When no
-// window opens, `windowed` is false and `windowError` says why (nothing ran).
-RunResult RunWindowed(const RunOptions& options, bool echoLog = false);

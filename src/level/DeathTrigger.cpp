@@ -2,6 +2,7 @@
 
 #include "character/CameraControl.h"
 #include "character/PlayerController.h"
+#include "level/LevelObserver.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -50,6 +51,7 @@ void DeathTrigger::Respawn(Collider& other) {
         pc->currentYRotation = spawnPoint->eulerAngles().y;
         who.SendMessage("Reset", MethodArg(CheckPoint));
         if (body) body->SetKinematic(false);
+        if (LevelObserver* o = LevelEvents::Observer()) o->Respawned(who, CheckPoint);
     }
     if (who.CompareTag("FootBall")) {
         Rigidbody* ball = other.attachedRigidbody();

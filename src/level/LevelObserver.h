@@ -21,6 +21,15 @@ public:
     virtual void Decided(const GameManager& /*level*/, bool /*won*/) {}
     // The run ended with every level won (a lost level ends it through Decided).
     virtual void RunWon() {}
+
+    // What happens to one character during play. Both are told from physics events, inside
+    // a step, where Time::GameTime() is the step's time; a listener that pairs them with what
+    // it samples once a frame reads the frame's time (Engine::clock().time) instead.
+    // A death volume put the character back at its spawn point; `checkPoint` is the one the
+    // volume hands on (its route node to head for first).
+    virtual void Respawned(const GameObject& /*who*/, int /*checkPoint*/) {}
+    // An elimination volume took the character out of the level for good, uncounted.
+    virtual void Eliminated(const GameObject& /*who*/) {}
 };
 
 namespace LevelEvents {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/HeadlessRunner.h"
+#include "app/App.h"
 
 namespace {
 
@@ -84,6 +88,10 @@ TEST(CommandLine, RejectsBadArgumentsWithOneLine) {
         {{"--scene="}, "--scene needs a build index or a scene file"},
         {{"--report="}, "--report needs a file name, or - for stdout"},
         {{"--help=1"}, "--help takes no value"},
+        {{"--report", "--data-dir", "d"}, "--report needs a value, got the option '--data-dir'"},
+        {{"--scene", "-h"}, "--scene needs a value, got the option '-h'"},
+        {{"--seconds", "--headless"}, "--seconds needs a value, got the option '--headless'"},
+        {{"--seed", "--"}, "--seed needs a value, got the option '--'"},
         {{"-x"}, "unknown option '-x' (see --help)"},
         {{"--sceen", "0"}, "unknown option '--sceen' (see --help)"},
         {{"0"}, "unexpected argument '0' (see --help)"},
@@ -155,35 +163,90 @@ TEST(CommandLine, RejectsBadPictureOptions) {
     }
 }
 
-TEST(HeadlessRunner, FramesOptionRunsExactlyThatManyFrames) {
-    RunOptions o;
-    o.headless = true;
-    o.frames = 7;
-    o.dataDir = std::filesystem::temp_directory_path() / "wobble-frames-option";
-    const RunResult r = RunHeadless(o);
-    ASSERT_TRUE(r.loaded) << r.error;
-    EXPECT_EQ(r.frames, 7);
-    EXPECT_FALSE(r.windowed);
-}
-
 TEST(CommandLine, LastOfARepeatedOptionWins) {
     const CommandLine cl = Parse({"--seconds", "1", "--seconds", "3"});
     ASSERT_EQ(cl.error, "");
     EXPECT_EQ(cl.options.seconds, 3.0);
 }
 
-TEST(HeadlessRunner, FrameCountReachesTheSecondsWithoutAnExtraFrame) {
+TEST(CommandLine, GoodCommandLinesParseToTheirOptions) {
     struct Case {
-        double seconds, dt;
-        long long frames;
+        std::vector<std::string_view> args;
+        std::function<void(const CommandLine&)> check;
     };
     const std::vector<Case> cases = {
-        {10.0, 1.0 / 60.0, 600}, {1.0, 1.0 / 60.0, 60},  {0.0, 1.0 / 60.0, 0},     {0.5, 0.25, 2},
-        {1.0, 0.3, 4},           {0.001, 1.0 / 60.0, 1}, {86400.0, 0.01, 8640000},
+        {{"--report", "-", "--data-dir", "d"},
+         [](const CommandLine& cl) {
+             EXPECT_EQ(cl.options.reportPath, "-") << "- is stdout, not an option";
+             EXPECT_EQ(cl.options.dataDir, std::filesystem::path("d"));
+         }},
+        {{"--report=--odd-name"},
+         [](const CommandLine& cl) {
+             EXPECT_EQ(cl.options.reportPath, "--odd-name") << "after '=' it is the value";
+         }},
+        {{"--scene", "-1"}, [](const CommandLine& cl) { EXPECT_EQ(cl.options.scene, "-1"); }},
+        {{"--seconds", "0", "--dt", "0.333"},
+         [](const CommandLine& cl) {
+             EXPECT_EQ(cl.options.seconds, 0.0);
+             EXPECT_TRUE(cl.options.secondsGiven);
+             EXPECT_EQ(cl.options.dt, 0.333);
+         }},
+        {{"--width", "16", "--height", "8192", "--frames", "10000000"},
+         [](const CommandLine& cl) {
+             EXPECT_EQ(cl.options.width, 16);
+             EXPECT_EQ(cl.options.height, 8192);
+             EXPECT_EQ(cl.options.frames, 10000000);
+         }},
+        {{"--seed", "0", "--autoplay", "--no-quota"},
+         [](const CommandLine& cl) {
+             EXPECT_EQ(cl.options.seed, 0u);
+             EXPECT_TRUE(cl.options.autoplay);
+             EXPECT_TRUE(cl.options.noQuota);
+             EXPECT_FALSE(cl.options.headless);
+         }},
+        {{"-h"}, [](const CommandLine& cl) { EXPECT_TRUE(cl.help); }},
+        {{"--report", "a.json", "--report", "b.json"},
+         [](const CommandLine& cl) { EXPECT_EQ(cl.options.reportPath, "b.json"); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.dt);
-        EXPECT_EQ(FramesFor(c.seconds, c.dt), c.frames);
+        std::string line;
+        for (std::string_view a : c.args) line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        const CommandLine cl = ParseCommandLine(c.args);
+        ASSERT_EQ(cl.error, "");
+        c.check(cl);
+    }
+}
+
+TEST(CommandLine, BadCommandLinesExitWithTwoAndOneLineNamingTheOption) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view option;
+    };
+    const std::vector<Case> cases = {
+        {{"--seed"}, "--seed"},                                     // missing value
+        {{"--report", "--data-dir", "d"}, "--report"},              // value that is an option
+        {{"--data-dir", "--report", "-"}, "--data-dir"},            // the same, the other way
+        {{"--width", "8193"}, "--width"},                           // out of range
+        {{"--dt", "0"}, "--dt"},                                    // the open end of a range
+        {{"--frames", "0"}, "--frames"},                            // below the range
+        {{"--fast"}, "--fast"},                                     // unknown option
+        {{"--autoplay=1"}, "--autoplay"},                           // a flag with a value
+        {{"--asset-dir="}, "--asset-dir"},                          // an empty folder
+        {{"--frames", "3", "--seconds", "1"}, "--frames"},          // two lengths
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot"},  // a picture without window
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (std::string_view a : c.args) line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        std::ostringstream out, err;
+        EXPECT_EQ(WobbleMain(c.args, out, err, AppEnvironment{}), 2);
+        const std::string message = err.str();
+        EXPECT_EQ(message.rfind("wobble: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.option), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(out.str(), "") << "nothing ran";
     }
 }
 

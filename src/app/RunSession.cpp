@@ -1,0 +1,172 @@
+#include "app/RunSession.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/RaceRecorder.h"
+#include "bots/AutoplayDriver.h"
+#include "level/LevelObserver.h"
+#include "platform/Platform.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/store/DataDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ParseBuildIndex(const std::string& scene, int& index) {
+    const char* end = scene.data() + scene.size();
+    auto [ptr, ec] = std::from_chars(scene.data(), end, index);
+    return ec == std::errc() && ptr == end;
+}
+
+// A relative scene file is looked up in the asset folder first, then in the working folder
+// (so "assets/scenes/X.json" typed at the repository root works too).
+std::string ResolveScenePath(const std::string& scene, const fs::path& assetDir) {
+    const fs::path p(scene);
+    if (p.is_absolute()) return scene;
+    std::error_code ec;
+    if (!fs::exists(assetDir / p, ec) && fs::exists(p, ec)) return fs::absolute(p, ec).string();
+    return scene;
+}
+
+long long CountObjects(const GameObject& go) {
+    long long n = go.destroyed() ? 0 : 1;
+    for (const auto& c : go.children()) n += CountObjects(*c);
+    return n;
+}
+
+}  // namespace
+
+RunSession::RunSession(const RunOptions& options, RunResult& result)
+    : m_options(options), m_result(result) {
+    Log::ClearHistory();
+    Log::SetEcho(false);
+    // Made before counting: whether the folder had to be created is no part of the run, and
+    // the same command must count the same allocations the first time and every time after.
+    m_dataDir = UserDataDir(options.dataDir);
+    m_wallStart = std::chrono::steady_clock::now();
+    m_heapStart = AllocationCount();
+}
+
+RunSession::~RunSession() {
+    LevelEvents::SetObserver(nullptr);
+}
+
+bool RunSession::MakeEngine(bool headless) {
+    PlatformOptions po;
+    po.seed = m_options.seed;
+    po.assetDir = m_options.assetDir;
+    po.dataDir = m_dataDir;
+    po.headless = headless;
+    po.windowWidth = m_options.width;
+    po.windowHeight = m_options.height;
+    // Timed and pictured runs should not wait for the display's refresh.
+    po.vsync = m_options.frames == 0;
+    // Shown even for a screenshot: a hidden window's pixels are not promised to be drawn.
+    po.hiddenWindow = false;
+    m_engine = CreateEngine(po);
+    if (!headless && !m_engine->Module<RenderModule>()) {
+        m_result.windowError = LastWindowError();
+        if (m_result.windowError.empty()) m_result.windowError = "no window could be opened";
+        m_result.log = Log::History();
+        return false;
+    }
+    m_result.windowed = !headless;
+    m_driver = AddAutoplayDriver(*m_engine, {m_options.noQuota, m_options.autoplay});
+    m_recorder = AddRaceRecorder(*m_engine);
+    const auto& platform = *m_engine->Service<PlatformContext>();
+    m_result.assetDir = platform.assetDir();
+    m_result.dataDir = platform.dataDir();
+    m_observers.Add(&m_levels);
+    m_observers.Add(m_recorder);
+    LevelEvents::SetObserver(&m_observers);
+    return true;
+}
+
+bool RunSession::LoadFirstScene(bool echoLog) {
+    RunResult& r = m_result;
+    const uint64_t heapBeforeLoad = AllocationCount();
+    int index = -1;
+    bool ok;
+    r.byBuildIndex = ParseBuildIndex(m_options.scene, index);
+    if (r.byBuildIndex)
+        ok = m_engine->LoadSceneNow(index, &r.error);
+    else
+        ok = m_engine->LoadSceneNow(ResolveScenePath(m_options.scene, r.assetDir), &r.error);
+    if (!ok) {
+        if (r.error.empty()) r.error = "scene " + m_options.scene + " did not load";
+        r.log = Log::History();
+        return false;
+    }
+    r.loaded = true;
+    r.heapLoad = AllocationCount() - heapBeforeLoad;
+    if (echoLog) {
+        for (const auto& line : Log::History()) std::fprintf(stderr, "%s\n", line.c_str());
+        Log::SetEcho(true);
+    }
+    r.scenePath = m_engine->activeScenePath();
+    r.buildIndex = m_engine->activeSceneIndex();
+    m_heapAtHalf = AllocationCount();
+    return true;
+}
+
+void RunSession::MarkHalf(long long frame, uint64_t heapCount) {
+    m_half = frame;
+    m_heapAtHalf = heapCount;
+}
+
+void RunSession::RunFixedFrames(RenderModule* window) {
+    const auto dt = static_cast<float>(m_options.dt);
+    const long long frames =
+        m_options.frames > 0 ? m_options.frames : FramesFor(m_options.seconds, m_options.dt);
+    // A run may stop early (a finished race, a run back in the menu): the counts at every
+    // frame let the last half of the frames actually run be measured, wherever it began.
+    std::vector<uint64_t> heapAt(static_cast<size_t>(frames) + 1, 0);
+    long long ran = 0;
+    for (long long f = 0; f < frames; ++f) {
+        heapAt[static_cast<size_t>(f)] = AllocationCount();
+        ran = f + 1;
+        if (window && f == frames - 1 && !m_options.screenshotPath.empty())
+            window->CaptureNextFrame(m_options.screenshotPath);
+        m_engine->Frame(dt);
+        if (window && window->quitRequested()) break;
+        // A balancing race is over once every character has finished or left; an
+        // unattended run once it is back in the main menu.
+        if (m_options.noQuota && m_recorder->raceDone()) break;
+        if (m_options.autoplay && m_driver->runOver()) break;
+    }
+    MarkHalf(ran / 2, ran > 0 ? heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
+}
+
+void RunSession::CollectFigures() {
+    RunResult& r = m_result;
+    const uint64_t heapEnd = AllocationCount();
+    r.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+    r.heapTotal = heapEnd - m_heapStart;
+    r.heapLastHalf = heapEnd - m_heapAtHalf;
+    const Engine::Clock& clock = m_engine->clock();
+    r.lastHalfFrames = clock.frameCount - m_half;
+    r.frames = clock.frameCount;
+    r.fixedSteps = clock.fixedSteps;
+    r.simSeconds = clock.unscaledTime;
+    r.stateHash = StateHash(*m_engine);
+    if (const NavModule* nav = m_engine->Module<NavModule>()) {
+        r.navBaked = nav->baked();
+        r.navTiles = nav->tileCount();
+        r.navBakeWallSeconds = nav->lastBakeSeconds();
+    }
+    r.levelCharacters = m_recorder->levels();
+    r.sceneLoads = m_engine->sceneLoads();
+    r.levels = m_levels.levels();
+    r.runResult = m_levels.runResult();
+    r.levelsWon = m_levels.levelsWon();
+    for (const auto& root : m_engine->roots()) r.objects += CountObjects(*root);
+    r.log = Log::History();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One run, phase by phase, as the headless and the windowed runner share it: make the engine
+// and what watches it, load the first scene, play frames, collect the figures. The runners
+// differ only in their frame loop and in what they read from the window.
+//
+// The heap is counted from the engine's creation to the last frame; the figures are copied
+// out after that, so reading them is no part of the count.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "app/LevelObservers.h"
+#include "app/LevelReport.h"
+
+class AutoplayDriver;
+class Engine;
+class RaceRecorder;
+class RenderModule;
+
+class RunSession {
+public:
+    // Clears the log history and quiets the echo until the scene is in: a failed load is told
+    // once, by the caller, and the engine's own line about it would be a second message.
+    RunSession(const RunOptions& options, RunResult& result);
+    // Stops telling the observers before the engine goes.
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    // Makes the engine (with a window unless `headless`) and adds the autoplay driver, the
+    // race recorder and the level report. False when a window was asked for and none opened:
+    // the result's windowError says why.
+    bool MakeEngine(bool headless);
+    // Loads options.scene (a build index or a file). False when it did not load: the result's
+    // error says why. With `echoLog` the load's log lines then go to stderr, and every line
+    // after them as it comes.
+    bool LoadFirstScene(bool echoLog);
+    // Runs options.frames frames (or options.seconds of them) of options.dt each; a balancing
+    // race stops once over, an autoplayed run once back in the menu. With a window, it stops
+    // when the window closes and captures the last frame to options.screenshotPath if set.
+    void RunFixedFrames(RenderModule* window);
+    // Marks the start of the measured last half of the frames: `frame` frames in, with the
+    // heap count then.
+    void MarkHalf(long long frame, uint64_t heapCount);
+    // Stops the clock and the heap count, then copies every figure into the result.
+    void CollectFigures();
+
+    Engine& engine() { return *m_engine; }
+
+private:
+    const RunOptions& m_options;
+    RunResult& m_result;
+    // The player's data folder, made before the count starts.
+    std::filesystem::path m_dataDir;
+    std::chrono::steady_clock::time_point m_wallStart;
+    uint64_t m_heapStart = 0;
+    long long m_half = 0;
+    uint64_t m_heapAtHalf = 0;
+    std::unique_ptr<Engine> m_engine;
+    AutoplayDriver* m_driver = nullptr;
+    RaceRecorder* m_recorder = nullptr;
+    // Follow the levels through every scene load of the run; told before the first load so a
+    // level opened directly is reported too.
+    LevelReport m_levels;
+    LevelObservers m_observers;
+};

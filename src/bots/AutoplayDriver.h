@@ -1,0 +1,56 @@
+#pragma once
+// Plays a run unattended, for headless runs, balancing and benchmarks:
+// - autoplay: each level's player character is handed to an AutoPilot, and in a scene without
+//   a level (the main menu, the level selector) the control that starts a run is pressed
+//   after a second, until a run has been played and the game is back in the main menu;
+// - noQuota: a race's quota and the player's arrival decide nothing, so the race runs until
+//   every character has finished (or is out) or the run's time is up.
+//
+// It is an engine module rather than a component because it follows the whole run through
+// every scene load, and an object of its own would become part of the game's state (the
+// objects and state hash a report gives). It acts after each frame's Update, on the first
+// frame a level's manager is seen, so the level's first Update runs as the level made it.
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+class Button;
+class GameManager;
+
+class AutoplayDriver : public EngineModule {
+public:
+    struct Options {
+        bool noQuota = false;
+        bool autoplay = false;
+    };
+    AutoplayDriver(Engine& engine, Options options);
+
+    void OnLateUpdate(float dt) override;
+    void OnSceneUnloading() override;
+
+    // A run was played and the game is back in the main menu (build index 0).
+    bool runOver() const;
+
+    // The engine's driver, or null.
+    static AutoplayDriver* Of(const Engine& engine);
+
+private:
+    void BeginLevel(GameManager& gm);
+    void PressStart(float dt);
+
+    Engine& m_engine;
+    Options m_options;
+    // The level taken over last (null after a scene load), and whether any level was.
+    const GameManager* m_level = nullptr;
+    bool m_playedALevel = false;
+    // Menus: game seconds in the current scene, and whether its control was pressed.
+    double m_menuSeconds = 0.0;
+    bool m_pressed = false;
+    // Kept between frames: a menu without the control is searched every frame.
+    std::vector<Button*> m_buttons;
+};
+
+// Adds the driver to an engine (after the game's modules, so it acts after each frame's
+// Update).
+AutoplayDriver* AddAutoplayDriver(Engine& engine, AutoplayDriver::Options options);
