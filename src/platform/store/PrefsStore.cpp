@@ -335,9 +335,12 @@ bool PrefsStore::Save() {
     if (pending_.empty() && !clearAll_) return true;
     const std::string problem = WritePending();
     if (!problem.empty()) {
-        const size_t changes = pending_.size() + (clearAll_ ? 1 : 0);
-        StoreLog("prefs: saving " + Quoted(path_) + " failed (" + problem + "); keeping " +
-                 std::to_string(changes) + " unsaved changes for the next save");
+        if (!std::exchange(reportedSaveFailure_, true)) {
+            const size_t changes = pending_.size() + (clearAll_ ? 1 : 0);
+            StoreLog("prefs: saving " + Quoted(path_) + " failed (" + problem + "); keeping " +
+                     std::to_string(changes) +
+                     " unsaved changes for the next save (later failures are not logged)");
+        }
         return false;
     }
     pending_.clear();

@@ -40,7 +40,8 @@ public:
 
     // Writes every change since the last successful save in one transaction. On failure
     // (disk full, another process holding the file, a memory-only store) it returns false
-    // and keeps the changes, so a later Save can try again.
+    // and keeps the changes, so a later Save can try again. Only the first failure of a
+    // store is logged: a menu that saves on every visit must not fill the log.
     bool Save();
 
     const std::filesystem::path& Path() const { return path_; }
@@ -66,4 +67,5 @@ private:
     // Changes not yet saved, applied after the wipe when clearAll_ is set; nullopt deletes.
     std::map<std::string, std::optional<int>, std::less<>> pending_;
     bool clearAll_ = false;
+    bool reportedSaveFailure_ = false;
 };

@@ -736,6 +736,28 @@ TEST_F(PrefsStoreTest, AStoreLockedByAnotherProgramIsNeverTakenForACorruptOne) {
     }
 }
 
+TEST_F(PrefsStoreTest, OnlyTheFirstFailedSaveOfAStoreIsLogged) {
+    ASSERT_TRUE(WriteValues(File(), {{"Coin", 1}}));
+    auto store = PrefsStore::Open(File());
+    std::string log;
+    {
+        OtherConnection other(File(), "BEGIN IMMEDIATE");
+        ASSERT_TRUE(other.ok()) << other.error();
+        testing::internal::CaptureStderr();
+        for (int coins = 2; coins <= 3; ++coins) {
+            store->SetInt("Coin", coins);
+            EXPECT_FALSE(store->Save());
+        }
+        log = testing::internal::GetCapturedStderr();
+    }
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 1u) << log;
+    EXPECT_TRUE(Contains(lines[0], File().string())) << lines[0];
+    // The changes kept for the next try get through once the lock is gone.
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(PrefsStore::Open(File())->GetInt("Coin"), 3);
+}
+
 TEST_F(PrefsStoreTest, LaterCorruptionsNeverOverwriteAnEarlierCopy) {
     const std::string first = RandomBytes(4096, 10);
     const std::string second = RandomBytes(4096, 11);
