@@ -46,13 +46,16 @@ void InputManager::Update() {
 }
 
 void InputManager::PlayerJump(bool input) {
+    m_jumpHeld = input;
     if (Player) Player->JumpInput = input;
 }
 
 void InputManager::PlayerGrab(bool input) {
+    m_grabHeld = input;
     if (Player) Player->GrabInput = input;
 }
 
 void InputManager::PlayerDive(bool input) {
+    m_diveHeld = input;
     if (Player) Player->DiveInput = input;
 }

@@ -3,7 +3,7 @@
 // only while the level is being played, feeds the on-screen joystick into the player's
 // steering axes in touch mode, and gives the jump, grab and dive buttons something to call.
 // In keyboard mode the character controller reads the keyboard itself and asks the router
-// only which mode is on.
+// which mode is on and which on-screen buttons are held, so the buttons work there too.
 
 #include <cstdint>
 
@@ -37,4 +37,15 @@ public:
     void PlayerJump(bool input);
     void PlayerGrab(bool input);
     void PlayerDive(bool input);
+
+    // Whether an on-screen button holds its request: the keyboard reader adds these to the
+    // keys, so in keyboard mode a button still counts in the frames after its press.
+    bool jumpButtonHeld() const { return m_jumpHeld; }
+    bool grabButtonHeld() const { return m_grabHeld; }
+    bool diveButtonHeld() const { return m_diveHeld; }
+
+private:
+    bool m_jumpHeld = false;
+    bool m_grabHeld = false;
+    bool m_diveHeld = false;
 };

@@ -173,9 +173,14 @@ void PlayerController::InputHandle() {
     if (router && router->controlMode == ControlMode::KeyBoard) {
         InputH = Input::GetAxisRaw(Horizontal);
         InputV = Input::GetAxisRaw(Vertical);
-        JumpInput = Input::GetKey(JumpKey);
-        GrabInput = Input::GetKey(Grabkey);
-        DiveInput = Input::GetKeyDown(DiveKey);
+        // The on-screen buttons work in keyboard mode too: a held button counts like a held
+        // key, or this read would undo its press every frame. A dive from the button lasts,
+        // as in touch mode, until a dive consumes it or the button is let go.
+        const bool buttons = router->Player == this;
+        JumpInput = Input::GetKey(JumpKey) || (buttons && router->jumpButtonHeld());
+        GrabInput = Input::GetKey(Grabkey) || (buttons && router->grabButtonHeld());
+        DiveInput =
+            Input::GetKeyDown(DiveKey) || (buttons && DiveInput && router->diveButtonHeld());
     }
     if (cam) MoveDirection = InputDirection();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/GameData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -41,10 +42,18 @@ void LevelSequence::Start() {
     DontDestroyOnLoad(&gameObject());
 }
 
+namespace {
+// Build index of level 0: the menu is 0 and the selector 1.
+constexpr int kFirstLevelScene = 2;
+}  // namespace
+
 int LevelSequence::GetNextLevel() {
-    if (static_cast<int>(seq.size()) >= TotalLevel) return 0;
-    for (int attempt = 0; attempt <= TotalLevel; ++attempt) {
-        const int n = Random::Range(1, TotalLevel + 1);
+    // TotalLevel counts levels, so the draw starts at the first level's scene: a draw from 1
+    // would put the selector itself into the run.
+    const int levels = std::min(TotalLevel, GameData::kLevelCount);
+    if (static_cast<int>(seq.size()) >= levels) return 0;
+    for (int attempt = 0; attempt <= levels; ++attempt) {
+        const int n = Random::Range(kFirstLevelScene, kFirstLevelScene + levels);
         Log::Print(std::to_string(n));
         if (std::find(seq.begin(), seq.end(), n) == seq.end()) {
             seq.push_back(n);

@@ -14,7 +14,9 @@ public:
 
     // Build indices of the levels chosen in this run, in the order chosen.
     std::vector<int> seq;
-    // The random choice draws build indices 1 .. TotalLevel.
+    // Levels the random choice draws from, 0..16: the scenes of levels 0 .. TotalLevel - 1,
+    // build indices 2 .. TotalLevel + 1 (the menu and the selector come first). Values above
+    // the game's sixteen levels draw from the sixteen, never from the demo scenes after them.
     int TotalLevel = 0;
     // Levels in a run, >= 1.
     int RowPlay = 4;
@@ -24,7 +26,8 @@ public:
     void OnDestroy() override;
     void Start() override;
 
-    // Appends and returns a random build index not yet in seq, or 0 when none is found.
+    // Appends and returns a random level's build index (2 .. TotalLevel + 1) not yet in seq,
+    // or 0 when none is found.
     int GetNextLevel();
     // Loads the last level of seq (seq must not be empty).
     void PlayGame();

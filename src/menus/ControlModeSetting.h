@@ -1,6 +1,8 @@
 #pragma once
-// Puts the control mode the player chose in the main menu's settings on a level's input
-// router, before the router's first frame. A mode never chosen leaves the scene's own.
+// Puts the player's saved choices on a level before anything in it starts: the control mode
+// chosen in the main menu's settings on the level's input router (a mode never chosen leaves
+// the scene's own), and, when the level was opened without the menu (--scene, a test), the
+// saved progress in the game data, so the player wears the skin they chose.
 
 #include "platform/core/Component.h"
 
@@ -8,7 +10,7 @@ class InputManager;
 
 class ControlModeSetting : public Component {
 public:
-    // The router to set. Required.
+    // The router to set; its Player's game data receives the progress. Required.
     InputManager* router = nullptr;
 
     void Awake() override;

@@ -4,7 +4,7 @@
 
 #include "data/GameData.h"
 #include "level/LevelSequence.h"
-#include "menus/GameSettings.h"
+#include "menus/SavedProgress.h"
 #include "menus/TextWrap.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -13,7 +13,6 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Reflect.h"
 #include "platform/scene/Template.h"
-#include "platform/store/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
@@ -61,13 +60,14 @@ void LevelSelector::EnsureRun() {
 }
 
 void LevelSelector::SaveCurrentLevel() {
-    if (!data || !GameSettings::HaveStore()) return;
-    Prefs::SetInt("currentLevel", data->currentLevel);
-    if (!Prefs::Save()) Log::Print("LevelSelector: the chosen level could not be written to disk");
+    if (data) SavedProgress::SaveLevel(*data);
 }
 
 void LevelSelector::Start() {
     EnsureRun();
+    // Opened without the menu (--scene 1), the game data still holds its first-start level:
+    // the saved one is read first, or saving at start would overwrite it.
+    if (data) SavedProgress::LoadOnce(*data);
     const LevelSequence& run = *LevelSequence::manager;
     if (data) {
         const size_t n = run.seq.size();

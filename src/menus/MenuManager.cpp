@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "level/PointPlus.h"
 #include "menus/GameSettings.h"
+#include "menus/SavedProgress.h"
 #include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -31,12 +32,6 @@ WOBBLE_COMPONENT(MenuManager) {
     t.Method("LoadLevel", &MenuManager::LoadLevel);
     t.Method("showInterstitial", &MenuManager::showInterstitial);
 }
-
-namespace {
-std::string SkinKey(size_t i) {
-    return "skindetail" + std::to_string(i);
-}
-}  // namespace
 
 void MenuManager::Start() {
     LoadData();
@@ -81,25 +76,11 @@ bool MenuManager::StoreReady() {
 }
 
 void MenuManager::SaveData() {
-    if (!StoreReady()) return;
-    Prefs::SetInt("Coin", data->Coin);
-    Prefs::SetInt("Crown", data->Crown);
-    Prefs::SetInt("Skin", data->selectedskin);
-    Prefs::SetInt("currentLevel", data->currentLevel);
-    for (size_t i = 0; i < data->skins.size(); ++i)
-        Prefs::SetInt(SkinKey(i), data->skins[i].isbuy ? 1 : 0);
-    if (!Prefs::Save()) Log::Print("MenuManager: the progress could not be written to disk");
+    if (StoreReady()) SavedProgress::Save(*data);
 }
 
 void MenuManager::LoadData() {
-    if (!StoreReady()) return;
-    data->Coin = Prefs::GetInt("Coin");
-    data->Crown = Prefs::GetInt("Crown");
-    data->selectedskin = Prefs::GetInt("Skin");
-    data->currentLevel = Prefs::GetInt("currentLevel");
-    // Skin 0 is the free one: owned as the game data says, whatever the store holds.
-    for (size_t i = 1; i < data->skins.size(); ++i)
-        data->skins[i].isbuy = Prefs::GetInt(SkinKey(i)) == 1;
+    if (StoreReady()) SavedProgress::Load(*data);
 }
 
 void MenuManager::ActiveMenu(int i) {

@@ -4,9 +4,7 @@
 // switches the menu's panels, loads scenes for its controls, and saves the progress for the
 // screens that change it. It also makes sure the run's result carrier exists.
 //
-// Saved progress, integers in the preferences store: "Coin", "Crown", "Skin" (the selected
-// skin), "currentLevel", and "skindetail<i>" (1 when skin i is owned) for every skin. Skin
-// 0's flag is written but never read back: it is owned as the game data says.
+// The saved progress and its keys: menus/SavedProgress.h.
 
 #include <vector>
 

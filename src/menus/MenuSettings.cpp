@@ -76,7 +76,8 @@ void MenuSettings::Save(std::string_view key, int value) {
     if (!GameSettings::HaveStore()) return;
     if (Prefs::HasKey(key) && Prefs::GetInt(key) == value) return;
     Prefs::SetInt(key, value);
-    if (!Prefs::Save()) Log::Print("MenuSettings: the settings could not be written to disk");
+    // A failure is the store's to report, once a session.
+    Prefs::Save();
 }
 
 void MenuSettings::ShowMode() {

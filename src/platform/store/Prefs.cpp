@@ -13,6 +13,12 @@ PrefsStore& PrefsService::store() {
     return *m_store;
 }
 
+bool PrefsService::FirstTimeThisSession(std::string_view what) {
+    if (m_done.find(what) != m_done.end()) return false;
+    m_done.emplace(what);
+    return true;
+}
+
 namespace Prefs {
 namespace {
 PrefsStore& S() {
@@ -36,6 +42,11 @@ void DeleteKey(std::string_view key) {
 }
 bool Save() {
     return S().Save();
+}
+bool FirstTimeThisSession(std::string_view what) {
+    auto* m = Engine::Current().Service<PrefsService>();
+    if (!m) throw std::logic_error("this engine has no preferences store");
+    return m->FirstTimeThisSession(what);
 }
 
 }  // namespace Prefs

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Engine.h"
@@ -20,10 +22,14 @@ public:
     // one that lives in memory, and says so in the log).
     PrefsStore& store();
     const std::filesystem::path& dataDir() const { return m_dataDir; }
+    // True the first time it is asked with `what` on this engine, false ever after: for work
+    // the game does once per session with its saved data, such as reading the progress in.
+    bool FirstTimeThisSession(std::string_view what);
 
 private:
     std::filesystem::path m_dataDir;
     std::unique_ptr<PrefsStore> m_store;
+    std::set<std::string, std::less<>> m_done;
 };
 
 namespace Prefs {
@@ -33,7 +39,10 @@ int GetInt(std::string_view key);
 bool HasKey(std::string_view key);
 void SetInt(std::string_view key, int value);
 void DeleteKey(std::string_view key);
-// True when every change since the last save reached the disk.
+// True when every change since the last save reached the disk. A failure is logged once
+// per session by the store itself; callers need not repeat it.
 bool Save();
+// On the current engine's store module (see PrefsService::FirstTimeThisSession).
+bool FirstTimeThisSession(std::string_view what);
 
 }  // namespace Prefs

@@ -66,6 +66,24 @@ Stmt Prepare(sqlite3* db, const char* sql, int& rc) {
     return Stmt(raw);
 }
 
+// Whether some connection, in this process or another, holds the file's write lock. Asks
+// the lock itself rather than starting a transaction: a transaction would make SQLite read
+// the file and replay or discard a journal left beside it, which is evidence of a broken
+// save when nobody holds the lock.
+bool BeingWritten(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db db(raw, CloseDb);
+    if (rc != SQLITE_OK) return false;
+    sqlite3_file* handle = nullptr;
+    if (sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+        !handle || !handle->pMethods) {
+        return false;
+    }
+    int reserved = 0;
+    return handle->pMethods->xCheckReservedLock(handle, &reserved) == SQLITE_OK && reserved != 0;
+}
+
 struct Loaded {
     Db db{nullptr, CloseDb};
     std::map<std::string, int, std::less<>> values;
@@ -86,9 +104,15 @@ Loaded LoadExisting(const fs::path& file) {
         return out;
     }
     // SQLite happily treats an empty file as an empty database, but we never leave one
-    // behind: it is a save that died before its first page was written.
+    // behind: it is a save that died before its first page was written, unless another
+    // copy of the game is making the store right now.
     if (fs::file_size(file, ec) == 0 && !ec) {
-        out.problem = "the file is empty";
+        if (BeingWritten(file)) {
+            out.busy = true;
+            out.problem = "it is being written";
+        } else {
+            out.problem = "the file is empty";
+        }
         return out;
     }
 
@@ -311,9 +335,12 @@ bool PrefsStore::Save() {
     if (pending_.empty() && !clearAll_) return true;
     const std::string problem = WritePending();
     if (!problem.empty()) {
-        const size_t changes = pending_.size() + (clearAll_ ? 1 : 0);
-        StoreLog("prefs: saving " + Quoted(path_) + " failed (" + problem + "); keeping " +
-                 std::to_string(changes) + " unsaved changes for the next save");
+        if (!std::exchange(reportedSaveFailure_, true)) {
+            const size_t changes = pending_.size() + (clearAll_ ? 1 : 0);
+            StoreLog("prefs: saving " + Quoted(path_) + " failed (" + problem + "); keeping " +
+                     std::to_string(changes) +
+                     " unsaved changes for the next save (later failures are not logged)");
+        }
         return false;
     }
     pending_.clear();

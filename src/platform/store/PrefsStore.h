@@ -7,7 +7,10 @@
 // Losing preferences must never stop the game from starting, so Open always succeeds: a
 // store it cannot read is moved aside to "<file>.corrupt-<n>" for a bug report and the
 // game starts from defaults; when not even a fresh file can be made, the store lives in
-// memory for this run. Each of these says so in one log line.
+// memory for this run. A store that another copy of the game holds locked (mid-save, or
+// still being made) is not broken: it is left where it is, the values it lets us read are
+// used (defaults when it lets us read none, and then nothing is saved over it this run).
+// Each of these says so in one log line.
 //
 // One store per file per process, used from one thread.
 
@@ -37,7 +40,8 @@ public:
 
     // Writes every change since the last successful save in one transaction. On failure
     // (disk full, another process holding the file, a memory-only store) it returns false
-    // and keeps the changes, so a later Save can try again.
+    // and keeps the changes, so a later Save can try again. Only the first failure of a
+    // store is logged: a menu that saves on every visit must not fill the log.
     bool Save();
 
     const std::filesystem::path& Path() const { return path_; }
@@ -63,4 +67,5 @@ private:
     // Changes not yet saved, applied after the wipe when clearAll_ is set; nullopt deletes.
     std::map<std::string, std::optional<int>, std::less<>> pending_;
     bool clearAll_ = false;
+    bool reportedSaveFailure_ = false;
 };

@@ -192,6 +192,33 @@ TEST(PlayerControllerJump, RefusedOnSteepGroundAndDuringTheCoolDown) {
     }
 }
 
+TEST(PlayerControllerJump, StartsOnlyFromGroundFlatterThanSixtyDegrees) {
+    // Around the limit on both sides, so moving it a few degrees either way shows.
+    const struct {
+        int degrees;
+        bool jumps;
+    } cases[] = {{0, true}, {55, true}, {59, true}, {61, false}, {64, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.degrees) + " degrees");
+        Course k;
+        // The steep face tilted to the case's angle before the first physics step.
+        const float tilt = static_cast<float>(c.degrees);
+        k.h.Find("Steep")->transform().SetRotation(Math::Euler(-tilt, 0.0f, 0.0f));
+        k.Place(k.OnTopOf("Steep"), false);
+        k.h.Frames(3);
+        ASSERT_TRUE(k.pc->IsGrounded);
+        ASSERT_NEAR(Math::Angle(k.pc->hit.normal, Math::kUp), tilt, 0.5f)
+            << "the ground test should stand on the tilted face";
+        k.pc->AIControl(Vector3(0.0f), true, false);
+        bool jumped = false;
+        for (int i = 0; i < 30 && !jumped; ++i) {
+            k.h.Frames(1);
+            jumped = k.pc->m_state == PlayerState::Jumping;
+        }
+        EXPECT_EQ(jumped, c.jumps);
+    }
+}
+
 TEST(PlayerControllerDive, FromTheGroundLiftsFromAJumpOnlyPushes) {
     const struct {
         const char* name;

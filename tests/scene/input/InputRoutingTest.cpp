@@ -348,6 +348,58 @@ TEST(InputRouting, TheJumpButtonJumpsInKeyboardModeToo) {
     EXPECT_TRUE(r.pc->InJump);
 }
 
+TEST(InputRouting, ActionButtonsHoldTheirRequestInKeyboardModeBesideTheKeys) {
+    const struct {
+        const char* button;
+        KeyCode key;
+        bool PlayerController::*request;
+    } cases[] = {{"JumpButton", KeyCode::Space, &PlayerController::JumpInput},
+                 {"GrabButton", KeyCode::F, &PlayerController::GrabInput},
+                 {"DiveButton", KeyCode::C, &PlayerController::DiveInput}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Routing r;
+        ASSERT_EQ(r.router->controlMode, ControlMode::KeyBoard);
+        r.Play();
+        // Held by no physics of its own, the character acts on (and consumes) no request.
+        r.pc->m_state = PlayerState::Ragdoll;
+        const Vector2 at = r.ScreenCentreOf(std::string("TouchControls/Controls/") + c.button);
+        r.in.TouchDown(1, at);
+        r.h.Frames(3);
+        EXPECT_TRUE(r.pc->*c.request) << "the keyboard read must not undo the button";
+        // A key pressed and let go meanwhile does not end the button's hold.
+        r.in.PressKey(c.key);
+        r.h.Frames(1);
+        r.in.ReleaseKey(c.key);
+        r.h.Frames(2);
+        EXPECT_TRUE(r.pc->*c.request);
+        r.in.TouchUp(1, at);
+        r.h.Frames(1);
+        EXPECT_FALSE(r.pc->*c.request);
+        // And the key alone still works.
+        r.in.PressKey(c.key);
+        r.h.Frames(1);
+        EXPECT_TRUE(r.pc->*c.request);
+    }
+}
+
+TEST(InputRouting, AHeldJumpButtonJumpsOnEveryLandingInKeyboardMode) {
+    Routing r;
+    r.Play();
+    r.h.Seconds(0.5f);
+    ASSERT_EQ(r.pc->m_state, PlayerState::Grounded);
+    r.in.TouchDown(1, r.ScreenCentreOf("TouchControls/Controls/JumpButton"));
+    int jumps = 0;
+    bool wasJumping = false;
+    for (int f = 0; f < 60 * 3; ++f) {
+        r.h.Frames(1);
+        const bool jumping = r.pc->m_state == PlayerState::Jumping;
+        jumps += jumping && !wasJumping;
+        wasJumping = jumping;
+    }
+    EXPECT_GE(jumps, 2);
+}
+
 TEST(InputRouting, HidingTheControlsReleasesAHeldButton) {
     Routing r;
     r.router->controlMode = ControlMode::touch;

@@ -53,6 +53,9 @@ struct Selecting {
         Load(currentLevel);
     }
     void Load(int currentLevel) {
+        // The level chosen last, as the player's store holds it: the selector reads it in
+        // when it starts.
+        Prefs::SetInt("currentLevel", currentLevel);
         EXPECT_TRUE(h.Load(kSelectorScene));
         sel = h.Find<LevelSelector>("Selector");
         data = sel->data;

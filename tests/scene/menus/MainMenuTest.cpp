@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,21 @@ TEST(MainMenuProgress, EnteringTheMenuReplacesUnsavedChanges) {
     v.h.Frames(1);
     EXPECT_EQ(v.data->Coin, 40);
     EXPECT_FALSE(v.data->skins[4].isbuy);
+}
+
+TEST(MainMenuRun, TheRandomContinuationDrawsEveryLevelSceneAndNeverTheSelector) {
+    TempDir dir;
+    Visit v(dir);
+    LevelSequence* run = LevelSequence::manager;
+    ASSERT_NE(run, nullptr);
+    std::set<int> drawn;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        run->seq.clear();
+        for (int n; (n = run->GetNextLevel()) != 0;) drawn.insert(n);
+    }
+    std::set<int> levelScenes;
+    for (int level = 0; level < GameData::kLevelCount; ++level) levelScenes.insert(level + 2);
+    EXPECT_EQ(drawn, levelScenes);
 }
 
 TEST(MainMenuProgress, CountsShowTheCoinsAndCrowns) {

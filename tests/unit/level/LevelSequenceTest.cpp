@@ -28,11 +28,14 @@ TEST(LevelSequenceGetNextLevel, NeverRepeatsALevelAndGivesZeroWhenNoneIsFound) {
         std::vector<int> allowed;  // besides 0
         bool zeroPossible;
     } cases[] = {
+        // Level scenes start at build index 2: TotalLevel 3 draws scenes 2, 3 and 4.
         {0, {}, {}, true},
-        {3, {1, 2, 3}, {}, true},
-        {3, {1, 2}, {3}, true},
-        {4, {}, {1, 2, 3, 4}, false},
-        {16, {5, 9}, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16}, false},
+        {3, {2, 3, 4}, {}, true},
+        {3, {2, 3}, {4}, true},
+        {4, {}, {2, 3, 4, 5}, false},
+        {16, {5, 9}, {2, 3, 4, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17}, false},
+        // More levels than the game has still draws only the sixteen level scenes.
+        {17, {}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, false},
     };
     for (const Case& c : cases) {
         std::set<int> seen;
@@ -57,17 +60,18 @@ TEST(LevelSequenceGetNextLevel, NeverRepeatsALevelAndGivesZeroWhenNoneIsFound) {
 }
 
 TEST(LevelSequenceGetNextLevel, WritesEachDrawToTheLog) {
-    // Three of four levels played: each of the up to four draws is logged until one hits 3.
+    // Two of three levels played: each of the up to four draws is logged until one hits
+    // the third level's scene, 4.
     Log::ClearHistory();
     Engine engine(EngineConfig{5});
-    LevelSequence* run = MakeRun(engine, 3, {1, 2});
+    LevelSequence* run = MakeRun(engine, 3, {2, 3});
     const size_t before = Log::History().size();
     const int n = run->GetNextLevel();
     const size_t draws = Log::History().size() - before;
     EXPECT_GE(draws, 1u);
     EXPECT_LE(draws, 4u);
-    if (n == 3) {
-        EXPECT_EQ(Log::History().back(), "3");
+    if (n == 4) {
+        EXPECT_EQ(Log::History().back(), "4");
     } else {
         EXPECT_EQ(n, 0);
         EXPECT_EQ(draws, 4u);

@@ -30,4 +30,18 @@ TEST(PrefsService, ProgressSurvivesTheNextLaunch) {
     EXPECT_EQ(Prefs::GetInt("Crown"), 0);
 }
 
+TEST(PrefsService, SessionWorkIsFirstOncePerLaunch) {
+    TempDir dir;
+    PlatformOptions options;
+    options.dataDir = dir.path();
+    {
+        auto engine = CreateEngine(options);
+        EXPECT_TRUE(Prefs::FirstTimeThisSession("progress"));
+        EXPECT_FALSE(Prefs::FirstTimeThisSession("progress"));
+        EXPECT_TRUE(Prefs::FirstTimeThisSession("settings")) << "each kind of work on its own";
+    }
+    auto engine = CreateEngine(options);
+    EXPECT_TRUE(Prefs::FirstTimeThisSession("progress")) << "a new launch starts afresh";
+}
+
 }  // namespace

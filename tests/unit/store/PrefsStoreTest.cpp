@@ -2,6 +2,7 @@
 #include "platform/store/PrefsStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <grp.h>
 #include <pwd.h>
@@ -662,6 +663,100 @@ INSTANTIATE_TEST_SUITE_P(Files, PrefsStoreCorruptTest, testing::ValuesIn(kCorrup
                          [](const testing::TestParamInfo<CorruptCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// A second connection to the store file, as another copy of the game would hold it, with
+// a lock taken by `begin` ("BEGIN IMMEDIATE": writing, others may read; "BEGIN EXCLUSIVE":
+// committing, others may not even read). The lock goes with the object.
+class OtherConnection {
+public:
+    OtherConnection(const fs::path& file, const char* begin) {
+        ok_ = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherConnection() { sqlite3_close_v2(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    bool ok() const { return ok_; }
+    std::string error() const { return db_ ? sqlite3_errmsg(db_) : "no connection"; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(PrefsStoreTest, AStoreLockedByAnotherProgramIsNeverTakenForACorruptOne) {
+    const Values saved = {{"Coin", 250}, {"currentLevel", 7}};
+    const struct {
+        const char* name;
+        const char* begin;
+        bool existing;  // the store was saved before; else the other program is creating it
+        bool readable;  // the values can be read while the lock is held
+    } cases[] = {
+        {"saving (write lock)", "BEGIN IMMEDIATE", true, true},
+        {"committing (exclusive lock)", "BEGIN EXCLUSIVE", true, false},
+        {"creating it (empty file, write lock)", "BEGIN IMMEDIATE", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(File(), ec);
+        if (c.existing) {
+            ASSERT_TRUE(WriteValues(File(), saved));
+        }
+        const std::string before = ReadBytes(File());
+        std::string log;
+        {
+            OtherConnection other(File(), c.begin);
+            ASSERT_TRUE(other.ok()) << other.error();
+            auto store = OpenCapturingLog(File(), log);
+            EXPECT_FALSE(fs::exists(Aside(1))) << "a busy store is not a corrupt one";
+            const Values expected = c.readable ? saved : Values{};
+            EXPECT_EQ(Mismatch(*store, expected, KeysOf(saved)), "");
+            if (c.readable) {
+                EXPECT_EQ(log, "");
+            } else {
+                // One line, naming the file and why the saved values are not there.
+                const std::vector<std::string> lines = Lines(log);
+                ASSERT_EQ(lines.size(), 1u) << log;
+                EXPECT_TRUE(Contains(lines[0], "'" + File().string() + "'")) << lines[0];
+                EXPECT_TRUE(Contains(lines[0], "another process")) << lines[0];
+                EXPECT_TRUE(store->InMemoryOnly()) << "defaults must never be saved over it";
+            }
+        }
+        // Once the other program lets go, the file is as it left it and, when it had been
+        // saved, opens cleanly. (The half-made store stays empty: its maker never finished.)
+        EXPECT_TRUE(ReadBytes(File()) == before) << "the locked file was changed";
+        if (c.existing) {
+            auto later = OpenCapturingLog(File(), log);
+            EXPECT_EQ(log, "");
+            EXPECT_EQ(Mismatch(*later, saved, KeysOf(saved)), "");
+        }
+        EXPECT_FALSE(fs::exists(Aside(1)));
+    }
+}
+
+TEST_F(PrefsStoreTest, OnlyTheFirstFailedSaveOfAStoreIsLogged) {
+    ASSERT_TRUE(WriteValues(File(), {{"Coin", 1}}));
+    auto store = PrefsStore::Open(File());
+    std::string log;
+    {
+        OtherConnection other(File(), "BEGIN IMMEDIATE");
+        ASSERT_TRUE(other.ok()) << other.error();
+        testing::internal::CaptureStderr();
+        for (int coins = 2; coins <= 3; ++coins) {
+            store->SetInt("Coin", coins);
+            EXPECT_FALSE(store->Save());
+        }
+        log = testing::internal::GetCapturedStderr();
+    }
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 1u) << log;
+    EXPECT_TRUE(Contains(lines[0], File().string())) << lines[0];
+    // The changes kept for the next try get through once the lock is gone.
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(PrefsStore::Open(File())->GetInt("Coin"), 3);
+}
 
 TEST_F(PrefsStoreTest, LaterCorruptionsNeverOverwriteAnEarlierCopy) {
     const std::string first = RandomBytes(4096, 10);
