@@ -150,7 +150,9 @@ void RagdollSystem::OnCollisionEnter(const Collision& collision) {
                         DetectCollision;
     if (counts) {
         MaxForceTolerance = GetForceTor(collision);
-        HitSpeed = collision.relativeVelocity;
+        // The contact reports this body's velocity against the other's; the knock goes the
+        // other way, along the hitter's motion, so the character is thrown away from the hit.
+        HitSpeed = -collision.relativeVelocity;
     } else {
         HitSpeed = Vector3(0.0f);
     }

@@ -58,7 +58,8 @@ public:
     std::string GetUpFromBack = "GetUp.GetUpFromBack";
     std::vector<PartComponent> m_Component;
     Transform* m_HipsTransform = nullptr;
-    // Relative velocity of the latest impact that counted, units/s.
+    // The latest impact that counted: the other body's velocity relative to this character,
+    // units/s. It points along the hitter's motion, the way the knock throws the limbs.
     Vector3 HitSpeed{0.0f};
     // Get-up countdown, seconds.
     float Timer = 0.0f;

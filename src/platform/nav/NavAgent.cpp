@@ -381,9 +381,14 @@ bool NavModuleImpl::Warp(NavMeshAgent& a, const Vector3& p) {
 
 void NavModuleImpl::StepAgent(NavMeshAgent& a, float dt) {
     NavAgentState& s = *a.m_state;
+    // A body owns its object's pose, a kinematic one too: a character moves by physics alone
+    // (a ragdoll's root rides on its hips), and stepping the object would carry every limb
+    // hanging from it along the path. The agent only follows the object (Follow, next frame).
+    if (a.GetComponent<Rigidbody>()) {
+        s.velocity = Vector3(0.0f);
+        return;
+    }
     if (!s.onMesh || !s.hasPath || s.cornerCount < 2) return;
-    // A dynamic body owns its object's pose.
-    if (const Rigidbody* body = a.GetComponent<Rigidbody>(); body && !body->isKinematic) return;
     Transform& t = a.transform();
     const Vector3 here = s.onLink ? s.followed : V(s.corridor.getPos());
     Vector3 to = s.corners[1] - here;

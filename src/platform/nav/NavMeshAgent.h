@@ -11,8 +11,9 @@
 //
 // With updatePosition the agent also steps itself along its path after Update (speed,
 // acceleration, stoppingDistance) and writes its transform, turning it too with
-// updateRotation; an agent whose object carries a dynamic Rigidbody leaves the pose to
-// physics.
+// updateRotation. An agent whose object carries a Rigidbody, dynamic or kinematic, never
+// moves it: the body (or whoever drives a kinematic one) owns the pose, and the agent only
+// follows the object.
 //
 // Off the mesh (no mesh within reach, or no mesh baked): isOnNavMesh() is false, the agent
 // has no path, no corners, remainingDistance() is 0 and SetDestination returns false.
@@ -45,7 +46,9 @@ public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
+    // Step the agent's object along the path after Update (objects without a Rigidbody only).
     bool updatePosition = true;
+    // Turn the object to face its step (with updatePosition).
     bool updateRotation = true;
     // World units, > 0: how close to the mesh the agent must be, and how near a link's start
     // counts as reaching it.

@@ -123,6 +123,67 @@ TEST(RagdollImpacts, ABallThrownHardKnocksOverAndAGentleOneDoesNot) {
     }
 }
 
+namespace {
+
+struct ThrowCase {
+    const char* name;
+    // Where the ball starts (beside the standing character's chest) and which way it flies.
+    Vector3 from;
+    Vector3 flight;
+};
+
+class RagdollKnockDirection : public ::testing::TestWithParam<ThrowCase> {};
+
+}  // namespace
+
+TEST_P(RagdollKnockDirection, ABallThrowsTheBodyAlongItsFlightAwayFromTheHit) {
+    const ThrowCase& c = GetParam();
+    Hero k;
+    GameObject* ball = k.h.engine().CreateObject("Ball");
+    ball->SetTag("Rotator");
+    ball->transform().SetPosition(c.from);
+    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->mass = 5.0f;
+    body->useGravity = false;
+    k.h.Frames(1);
+    body->SetVelocity(c.flight * 9.0f);
+    std::vector<Vector3> before;
+    for (const PartComponent& p : k.rs->m_Component) before.push_back(p.transform->position());
+    // The ball has struck the root and the knock-down is decided; the root, still the solid
+    // body, was shoved along the flight by the blow itself.
+    ASSERT_TRUE(k.UntilState(PlayerStates::RagdollMode, 60));
+    const float shoved = glm::dot(k.root->velocity(), c.flight);
+    EXPECT_GT(shoved, 1.0f);
+    // The limbs go free carrying the root's speed, and the knock adds to it along the
+    // flight: every limb leaves faster than the root was going, none back toward the ball.
+    ASSERT_TRUE(k.h.RunUntil([&] { return k.pc->m_state == PlayerState::Ragdoll; }, 2));
+    for (const PartComponent& p : k.rs->m_Component) {
+        if (p.transform == &k.rs->transform()) continue;
+        EXPECT_GT(glm::dot(p.rigidbody->velocity(), c.flight), shoved + 0.5f)
+            << p.transform->gameObject().name();
+    }
+    // Half a second on, the body lies thrown that way: the hips and the limbs on average.
+    k.h.Seconds(0.5f);
+    Vector3 moved(0.0f);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Vector3 d = k.rs->m_Component[i].transform->position() - before[i];
+        moved += d;
+        if (k.rs->m_Component[i].transform == k.rs->m_HipsTransform) {
+            EXPECT_GT(glm::dot(d, c.flight), 1.0f) << "hips";
+        }
+    }
+    moved /= static_cast<float>(before.size());
+    EXPECT_GT(glm::dot(moved, c.flight), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ragdoll, RagdollKnockDirection,
+    ::testing::Values(ThrowCase{"FromBehindTowardPlusZ", Vector3(0, 0.9f, -3), Vector3(0, 0, 1)},
+                      ThrowCase{"FromTheFrontTowardMinusZ", Vector3(0, 0.9f, 3), Vector3(0, 0, -1)},
+                      ThrowCase{"FromTheLeftTowardPlusX", Vector3(-3, 0.9f, 0), Vector3(1, 0, 0)}),
+    [](const ::testing::TestParamInfo<ThrowCase>& p) { return std::string(p.param.name); });
+
 TEST(RagdollImpacts, DetectCollisionOffIgnoresImpactsButGotHitStillWorks) {
     Hero k;
     k.rs->DetectCollision = false;

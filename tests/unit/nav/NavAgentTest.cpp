@@ -438,7 +438,7 @@ TEST_F(NavAgentTest, DisabledOrDestroyedLinkIsClosedLikeADeactivatedOne) {
     EXPECT_EQ(a->nextOffMeshLink(), nullptr);
 }
 
-TEST_F(NavAgentTest, OwnStepLeavesADynamicBodysPoseToPhysics) {
+TEST_F(NavAgentTest, OwnStepLeavesABodysPoseToPhysicsDynamicOrKinematicAndFollowsIt) {
     Load("Flat.json");
     NavMeshAgent* w = Agent("Walker");
     auto* body = w->gameObject().AddComponent<Rigidbody>();
@@ -446,10 +446,21 @@ TEST_F(NavAgentTest, OwnStepLeavesADynamicBodysPoseToPhysics) {
     ASSERT_TRUE(w->SetDestination(Vector3(8, 0, 8)));
     Frames(60);
     EXPECT_LT(Dist2D(w->transform().position(), Vector3(-8, 0, 8)), 0.01f);
-    // A kinematic body is the agent's to move.
+    // A kinematic body is driven by its owner (a ragdoll's root riding on the hips): the
+    // agent does not carry it along the path either.
     body->SetKinematic(true);
     Frames(60);
-    EXPECT_GT(w->transform().position().x, -6.0f);
+    EXPECT_LT(Dist2D(w->transform().position(), Vector3(-8, 0, 8)), 0.01f);
+    // Wherever the owner puts the object, the agent follows and plans on from there.
+    w->transform().SetPosition(Vector3(-4, 0, 8));
+    Frames(1);
+    EXPECT_LT(Dist2D(w->nextPosition(), Vector3(-4, 0, 8)), 0.05f);
+    EXPECT_LT(Dist2D(w->corners()[0], Vector3(-4, 0, 8)), 0.05f);
+    EXPECT_NEAR(w->remainingDistance(), 12.0f, 0.2f);
+    // Without the body the agent steps its object again.
+    engine->Destroy(body);
+    Frames(60);
+    EXPECT_GT(w->transform().position().x, -3.0f);
 }
 
 TEST_F(NavAgentTest, MoreChangesAtOnceThanTheTileCacheQueueHoldsAllArrive) {
