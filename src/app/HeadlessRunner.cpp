@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/GameEngine.h"
 #include "level/LevelObserver.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
@@ -72,7 +73,7 @@ RunResult Run(const RunOptions& options, bool echoLog, bool windowed) {
     po.vsync = options.frames == 0;
     // Shown even for a screenshot: a hidden window's pixels are not promised to be drawn.
     po.hiddenWindow = false;
-    std::unique_ptr<Engine> engine = CreateEngine(po);
+    std::unique_ptr<Engine> engine = CreateGameEngine(po);
     RenderModule* window = windowed ? engine->Module<RenderModule>() : nullptr;
     if (windowed && !window) {
         r.windowError = LastWindowError();
