@@ -11,7 +11,7 @@
 
 WOBBLE_COMPONENT(JumpClubAi) {
     RegisterNavBotFields<JumpClubAi>(t);
-    WOBBLE_FIELD(currentNodeTarget);
+    WOBBLE_STATE(currentNodeTarget);
     WOBBLE_METHOD(MakeJump);
 }
 

@@ -12,9 +12,9 @@
 
 WOBBLE_COMPONENT(WaypointAgent) {
     WOBBLE_FIELD(m_waypointManager);
-    WOBBLE_FIELD(index);
+    WOBBLE_STATE(index);
     WOBBLE_FIELD(currentIndex);
-    WOBBLE_FIELD(currentNodeTarget);
+    WOBBLE_STATE(currentNodeTarget);
     WOBBLE_FIELD(m_nodeProximityDistance);
     WOBBLE_FIELD(MaxNodeDistance);
     WOBBLE_FIELD(DiveDistance);

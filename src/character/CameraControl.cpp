@@ -18,13 +18,13 @@ WOBBLE_COMPONENT(CameraControl) {
     WOBBLE_FIELD(rotationSensitivity);
     WOBBLE_FIELD(yMinLimit);
     WOBBLE_FIELD(yMaxLimit);
-    WOBBLE_FIELD(x);
-    WOBBLE_FIELD(InputX);
-    WOBBLE_FIELD(InputY);
+    WOBBLE_STATE(x);
+    WOBBLE_STATE(InputX);
+    WOBBLE_STATE(InputY);
     WOBBLE_FIELD(Xaxis);
     WOBBLE_FIELD(speed);
     WOBBLE_FIELD(speedL);
-    WOBBLE_FIELD(isPressed);
+    WOBBLE_STATE(isPressed);
 }
 
 namespace {

@@ -6,9 +6,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(TouchPad) {
-    WOBBLE_FIELD(TouchDist);
-    WOBBLE_FIELD(PointerOld);
-    WOBBLE_FIELD(Pressed);
+    WOBBLE_STATE(TouchDist);
+    WOBBLE_STATE(PointerOld);
+    WOBBLE_STATE(Pressed);
     WOBBLE_FIELD(cam);
     WOBBLE_FIELD(SenstivityX);
     WOBBLE_FIELD(SenstivityY);

@@ -15,7 +15,7 @@ WOBBLE_COMPONENT(CountDowner) {
     WOBBLE_FIELD(countUI);
     WOBBLE_FIELD(countAudio);
     WOBBLE_FIELD(UI);
-    WOBBLE_FIELD(end);
+    WOBBLE_STATE(end);
     WOBBLE_FIELD(source);
     WOBBLE_FIELD(Musicsource);
     WOBBLE_FIELD(clips);

@@ -28,13 +28,13 @@ WOBBLE_ENUM(LevelType, {{"Qualified", LevelType::Qualified},
 
 WOBBLE_COMPONENT(GameManager) {
     WOBBLE_FIELD(leveltype);
-    WOBBLE_FIELD(inPreview);
-    WOBBLE_FIELD(inCountDown);
+    WOBBLE_STATE(inPreview);
+    WOBBLE_STATE(inCountDown);
     WOBBLE_FIELD(GameStart);
-    WOBBLE_FIELD(GameOver);
-    WOBBLE_FIELD(numofPlayer);
-    WOBBLE_FIELD(QE);
-    WOBBLE_FIELD(reach);
+    WOBBLE_STATE(GameOver);
+    WOBBLE_STATE(numofPlayer);
+    WOBBLE_STATE(QE);
+    WOBBLE_STATE(reach);
     WOBBLE_FIELD(MainPlayer);
     WOBBLE_FIELD(path);
     WOBBLE_FIELD(PreveiwCam);

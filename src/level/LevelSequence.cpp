@@ -10,7 +10,7 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(LevelSequence) {
-    WOBBLE_FIELD(seq);
+    WOBBLE_STATE(seq);
     WOBBLE_FIELD(TotalLevel);
     WOBBLE_FIELD(RowPlay);
     WOBBLE_METHOD(GetNextLevel);

@@ -9,7 +9,7 @@
 WOBBLE_COMPONENT(PauseMenu) {
     WOBBLE_FIELD(Pausem);
     WOBBLE_FIELD(PauseButton);
-    WOBBLE_FIELD(IsPaused);
+    WOBBLE_STATE(IsPaused);
     WOBBLE_METHOD(Pause);
     WOBBLE_METHOD(UnPause);
     WOBBLE_METHOD(LoadLevel);

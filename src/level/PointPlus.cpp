@@ -6,8 +6,8 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(PointPlus) {
-    WOBBLE_FIELD(ReturnfromGame);
-    WOBBLE_FIELD(IsWin);
+    WOBBLE_STATE(ReturnfromGame);
+    WOBBLE_STATE(IsWin);
 }
 
 PointPlus* PointPlus::manager = nullptr;

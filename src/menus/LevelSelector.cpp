@@ -29,7 +29,7 @@ WOBBLE_COMPONENT(LevelSelector) {
     WOBBLE_FIELD(tr);
     WOBBLE_FIELD(DetailPlay);
     WOBBLE_FIELD(Population);
-    WOBBLE_FIELD(TotalPlayer);
+    WOBBLE_STATE(TotalPlayer);
     WOBBLE_FIELD(Find);
     WOBBLE_FIELD(data);
     WOBBLE_FIELD(Scroller);

@@ -17,20 +17,20 @@ WOBBLE_ENUM(PlayerStates, {{"Animated", PlayerStates::Animated},
                            {"RagdollToAnim", PlayerStates::RagdollToAnim}});
 
 WOBBLE_COMPONENT(RagdollSystem) {
-    WOBBLE_FIELD(m_State);
+    WOBBLE_STATE(m_State);
     WOBBLE_FIELD(DetectCollision);
-    WOBBLE_FIELD(MaxForceTolerance);
+    WOBBLE_STATE(MaxForceTolerance);
     WOBBLE_FIELD(WaitForGetUp);
     WOBBLE_FIELD(GetUpFromBelly);
     WOBBLE_FIELD(GetUpFromBack);
-    WOBBLE_FIELD(m_HipsTransform);
-    WOBBLE_FIELD(HitSpeed);
-    WOBBLE_FIELD(Timer);
-    WOBBLE_FIELD(m_BlendAmount);
-    WOBBLE_FIELD(player);
+    WOBBLE_STATE(m_HipsTransform);
+    WOBBLE_STATE(HitSpeed);
+    WOBBLE_STATE(Timer);
+    WOBBLE_STATE(m_BlendAmount);
+    WOBBLE_STATE(player);
     WOBBLE_FIELD(multiplyer);
     WOBBLE_FIELD(mag);
-    WOBBLE_FIELD(LieOnBack);
+    WOBBLE_STATE(LieOnBack);
     WOBBLE_METHOD(GotHit);
 }
 
