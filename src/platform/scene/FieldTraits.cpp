@@ -46,6 +46,11 @@ const EnumTable* Find(std::type_index type) {
     auto it = Enums().find(type);
     return it == Enums().end() ? nullptr : &it->second;
 }
+const EnumTable* FindNamed(std::string_view typeName) {
+    for (const auto& [type, table] : Enums())
+        if (table.typeName == typeName) return &table;
+    return nullptr;
+}
 }  // namespace EnumRegistry
 
 // --- Helpers of the traits -------------------------------------------------------------

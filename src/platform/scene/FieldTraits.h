@@ -81,6 +81,8 @@ struct EnumTable {
 namespace EnumRegistry {
 void Add(std::type_index type, EnumTable table);
 const EnumTable* Find(std::type_index type);
+// By the name it was registered under ("PlayerState"), or null.
+const EnumTable* FindNamed(std::string_view typeName);
 }  // namespace EnumRegistry
 
 // Registers an enumeration's names; one already registered keeps its table.

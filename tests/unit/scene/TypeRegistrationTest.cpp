@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "app/GameEngine.h"
 #include "platform/core/TypeInfo.h"
@@ -20,6 +23,25 @@
 #include "support/TestTypes.h"
 
 namespace {
+
+// Every type a source file under src/ describes (WOBBLE_COMPONENT, WOBBLE_RECORD or
+// WOBBLE_ENUM at the start of a line), with the file; a type that its folder's list forgot
+// would be missing from a game that registers through the lists.
+std::vector<std::pair<std::string, std::string>> DescribedTypes(const char* macro) {
+    const std::filesystem::path src = std::filesystem::path(WOBBLE_ASSET_DIR).parent_path() / "src";
+    const std::regex line("^" + std::string(macro) + "\\((\\w+)");
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        for (std::string text; std::getline(in, text);) {
+            std::smatch m;
+            if (std::regex_search(text, m, line))
+                out.emplace_back(m[1].str(), entry.path().lexically_relative(src).string());
+        }
+    }
+    return out;
+}
 
 PlatformOptions FreshOptions(const TempDir& data) {
     PlatformOptions o;
@@ -60,6 +82,19 @@ TEST(TypeRegistrationFromScratch, DISABLED_EngineCreationAloneRegistersEveryScen
     engine = CreateGameEngine(FreshOptions(data));
     EXPECT_EQ(TypeRegistry::All().size(), count);
     EXPECT_EQ(TypeRegistry::Find("PlayerController"), pc);
+
+    // Every type the game's sources describe is in a folder's list.
+    size_t described = 0;
+    for (const char* macro : {"WOBBLE_COMPONENT", "WOBBLE_RECORD"})
+        for (const auto& [name, file] : DescribedTypes(macro)) {
+            ++described;
+            EXPECT_NE(TypeRegistry::Find(name), nullptr) << name << " of " << file;
+        }
+    for (const auto& [name, file] : DescribedTypes("WOBBLE_ENUM")) {
+        ++described;
+        EXPECT_NE(EnumRegistry::FindNamed(name), nullptr) << name << " of " << file;
+    }
+    EXPECT_GT(described, 100u);
 
     // Every scene of the build list, with the templates and assets it names, loads.
     auto* files = dynamic_cast<SceneFiles*>(engine->sceneSource());
