@@ -31,6 +31,8 @@ void RegisterTestTypes() {
     WOBBLE_REGISTER(SceneSpecialTarget);
     WOBBLE_REGISTER(SceneStats);
     WOBBLE_REGISTER(SceneTarget);
+    WOBBLE_REGISTER(StateTestHolder);
+    WOBBLE_REGISTER(StateTestTally);
     WOBBLE_REGISTER(UiPointerLog);
     WOBBLE_REGISTER(UiProbe);
 }

@@ -4,13 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/LoadContext.h"
+#include "platform/scene/Reflect.h"
 #include "platform/scene/SceneFiles.h"
 #include "support/TempDir.h"
+
+// A record with a counter the game keeps, and a component holding it, for the loader's own
+// rules apart from any game type.
+struct StateTestTally {
+    int limit = 3;
+    int hits = 0;
+};
+class StateTestHolder : public Component {
+public:
+    StateTestTally tally;
+    std::vector<StateTestTally> tallies;
+    bool armed = false;
+};
+WOBBLE_RECORD(StateTestTally) {
+    WOBBLE_FIELD(limit);
+    WOBBLE_STATE(hits);
+}
+WOBBLE_COMPONENT(StateTestHolder) {
+    WOBBLE_FIELD(tally);
+    WOBBLE_FIELD(tallies);
+    WOBBLE_STATE(armed);
+}
 
 namespace {
 
@@ -92,6 +117,48 @@ INSTANTIATE_TEST_SUITE_P(SceneFiles, RefusedFieldTest, ::testing::ValuesIn(kRefu
                          [](const auto& param) {
                              return std::string(param.param.type) + "_" + param.param.field;
                          });
+
+TEST(RunTimeState, ARecordsStateIsRefusedWhereverTheRecordIsWritten) {
+    struct Case {
+        const char* components;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({"type": "StateTestHolder", "tally": {"limit": 5, "hits": 2}})",
+         "bad.json: /objects/0/components/0/tally/hits: StateTestTally.hits is run-time state; "
+         "scenes cannot set it"},
+        {R"({"type": "StateTestHolder", "tallies": [{"limit": 1}, {"hits": 0}]})",
+         "bad.json: /objects/0/components/0/tallies/1/hits: StateTestTally.hits is run-time "
+         "state; scenes cannot set it"},
+        {R"({"type": "StateTestHolder", "armed": false})",
+         "bad.json: /objects/0/components/0/armed: StateTestHolder.armed is run-time state; "
+         "scenes cannot set it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        TempDir assets;
+        assets.Write("bad.json", std::string(R"({"objects": [{"name": "A", "components": [)") +
+                                     c.components + "]}]}");
+        EXPECT_EQ(LoadError(assets, "bad.json"), c.expect);
+    }
+    // What a scene may set still loads, and the state keeps the value the code gave it.
+    TempDir assets;
+    assets.Write("good.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "StateTestHolder", "tally": {"limit": 5}, "tallies": [{"limit": 1}]}]}]})");
+    Engine engine;
+    engine.SetSceneSource(std::make_unique<SceneFiles>(engine, assets.path()));
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("good.json", &error)) << error;
+    auto* holder = engine.Find("A")->GetComponent<StateTestHolder>();
+    EXPECT_EQ(holder->tally.limit, 5);
+    EXPECT_EQ(holder->tally.hits, 0);
+    // State is written like any field, for the inspector.
+    holder->tally.hits = 7;
+    nlohmann::json out;
+    TypeRegistry::Of<StateTestHolder>()->FindField("tally")->write(
+        static_cast<const Component*>(holder), out);
+    EXPECT_EQ(out, nlohmann::json::parse(R"({"limit": 5, "hits": 7})"));
+}
 
 TEST(RunTimeState, StaysInTheTableAndOutOfTheListOfFieldsAScenesMaySet) {
     const TypeInfo* pc = TypeRegistry::Find("PlayerController");
