@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSummary.h"
+#include "app/GameEngine.h"
 #include "app/RaceRecorder.h"
 #include "bots/AutoplayDriver.h"
 #include "character/PlayerController.h"
@@ -87,6 +88,8 @@ struct RaceEngine {
         PlatformOptions options;
         options.seed = seed;
         options.dataDir = std::filesystem::temp_directory_path() / "wobble-bench-data";
+        // Put together by hand (to time navigation on its own), so the types join by hand too.
+        RegisterGameTypes();
         EngineConfig config;
         config.seed = seed;
         engine = std::make_unique<Engine>(config);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameEngine.h"
 #include "platform/Platform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -19,7 +20,7 @@ inline const Template* MakeCharacterEngine(std::unique_ptr<Engine>& engine, floa
                                            float groundSize, const char* bench) {
     PlatformOptions options;
     options.fixedDeltaTime = fixedDeltaTime;
-    engine = CreateEngine(options);
+    engine = CreateGameEngine(options);
     GameObject* floor = engine->CreateObject("Ground");
     floor->SetLayer(LayerMask::NameToLayer("Ground"));
     floor->transform().SetPosition(Vector3(0, -0.5f, 0));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/GameEngine.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderModule.h"
@@ -30,7 +31,7 @@ void BM_RenderShowcase(benchmark::State& state) {
     o.windowHeight = 720;
     o.vsync = false;
     o.hiddenWindow = true;
-    auto engine = CreateEngine(o);
+    auto engine = CreateGameEngine(o);
     RenderModule* window = engine->Module<RenderModule>();
     if (!window) {
         state.SkipWithError(("no window (" + LastWindowError() + "); run under xvfb-run").c_str());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/GameEngine.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
 
@@ -28,7 +29,7 @@ void BM_LoadPlaygroundIntoFreshEngine(benchmark::State& state) {
     Log::SetEcho(false);
     const PlatformOptions options = BenchOptions();
     for (auto _ : state) {
-        auto engine = CreateEngine(options);
+        auto engine = CreateGameEngine(options);
         LoadOrFail(state, *engine);
         benchmark::DoNotOptimize(engine->roots().data());
         // Tearing the scene down is part of a fresh start's cost too, but not of the load.
@@ -41,7 +42,7 @@ BENCHMARK(BM_LoadPlaygroundIntoFreshEngine)->Unit(benchmark::kMillisecond);
 
 void BM_ReloadPlayground(benchmark::State& state) {
     Log::SetEcho(false);
-    auto engine = CreateEngine(BenchOptions());
+    auto engine = CreateGameEngine(BenchOptions());
     LoadOrFail(state, *engine);
     for (auto _ : state) {
         // Includes unloading the previous copy, as a level restart does.
@@ -54,7 +55,7 @@ BENCHMARK(BM_ReloadPlayground)->Unit(benchmark::kMillisecond);
 // The first frame after a load: every Start runs and every body enters the physics world.
 void BM_PlaygroundFirstFrame(benchmark::State& state) {
     Log::SetEcho(false);
-    auto engine = CreateEngine(BenchOptions());
+    auto engine = CreateGameEngine(BenchOptions());
     for (auto _ : state) {
         state.PauseTiming();
         LoadOrFail(state, *engine);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/GameEngine.h"
 #include "app/RaceRecorder.h"
 #include "bots/AutoplayDriver.h"
 #include "level/LevelObserver.h"
@@ -70,7 +71,7 @@ bool RunSession::MakeEngine(bool headless) {
     po.vsync = m_options.frames == 0;
     // Shown even for a screenshot: a hidden window's pixels are not promised to be drawn.
     po.hiddenWindow = false;
-    m_engine = CreateEngine(po);
+    m_engine = CreateGameEngine(po);
     if (!headless && !m_engine->Module<RenderModule>()) {
         m_result.windowError = LastWindowError();
         if (m_result.windowError.empty()) m_result.windowError = "no window could be opened";

@@ -16,11 +16,11 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(AutoPilot) {
-    t.Field("route", &AutoPilot::route);
-    t.Field("reach", &AutoPilot::reach);
-    t.Field("diveDrop", &AutoPilot::diveDrop);
-    t.Field("lookAhead", &AutoPilot::lookAhead);
-    t.Method("Reset", &AutoPilot::Reset);
+    WOBBLE_FIELD(route);
+    WOBBLE_FIELD(reach);
+    WOBBLE_FIELD(diveDrop);
+    WOBBLE_FIELD(lookAhead);
+    WOBBLE_METHOD(Reset);
 }
 
 void AutoPilot::Reset(int i) {

@@ -10,10 +10,10 @@
 
 WOBBLE_COMPONENT(HexagonAi) {
     RegisterNavBotFields<HexagonAi>(t);
-    t.Field("WaysParent", &HexagonAi::WaysParent);
-    t.Field("index", &HexagonAi::index);
-    t.Field("CanOffMeshJump", &HexagonAi::CanOffMeshJump);
-    t.Method("Reset", &HexagonAi::Reset);
+    WOBBLE_FIELD(WaysParent);
+    WOBBLE_FIELD(index);
+    WOBBLE_FIELD(CanOffMeshJump);
+    WOBBLE_METHOD(Reset);
 }
 
 void HexagonAi::Start() {

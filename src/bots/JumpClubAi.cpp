@@ -11,8 +11,8 @@
 
 WOBBLE_COMPONENT(JumpClubAi) {
     RegisterNavBotFields<JumpClubAi>(t);
-    t.Field("currentNodeTarget", &JumpClubAi::currentNodeTarget);
-    t.Method("MakeJump", &JumpClubAi::MakeJump);
+    WOBBLE_STATE(currentNodeTarget);
+    WOBBLE_METHOD(MakeJump);
 }
 
 namespace {

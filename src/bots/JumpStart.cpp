@@ -6,7 +6,7 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(JumpStart) {
-    t.Field("OnStay", &JumpStart::OnStay);
+    WOBBLE_FIELD(OnStay);
 }
 
 void JumpStart::OnTriggerEnter(Collider& other) {

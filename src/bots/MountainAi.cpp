@@ -15,13 +15,13 @@
 
 WOBBLE_COMPONENT(MountainAi) {
     RegisterNavBotFields<MountainAi>(t);
-    t.Field("m_waypointManager", &MountainAi::m_waypointManager);
-    t.Field("currentIndex", &MountainAi::currentIndex);
-    t.Field("m_nodeProximityDistance", &MountainAi::m_nodeProximityDistance);
-    t.Field("CanOffMeshJump", &MountainAi::CanOffMeshJump);
-    t.Method("Reset", &MountainAi::Reset);
-    t.Method("MakeJump", &MountainAi::MakeJump);
-    t.Method("TakeJump", static_cast<Routine (MountainAi::*)()>(&NavBot::TakeJump));
+    WOBBLE_FIELD(m_waypointManager);
+    WOBBLE_FIELD(currentIndex);
+    WOBBLE_FIELD(m_nodeProximityDistance);
+    WOBBLE_FIELD(CanOffMeshJump);
+    WOBBLE_METHOD(Reset);
+    WOBBLE_METHOD(MakeJump);
+    WOBBLE_METHOD(TakeJump);
 }
 
 WaypointManager* MountainAi::graph() const {

@@ -53,11 +53,13 @@ protected:
     void Broken(const char* what);
 };
 
-// Registers the shared fields on a bot type's table.
+// Registers the shared fields on a bot type's table (spelled out: this header does not
+// include the reflection macros). The agent is found at start and the requests are set by
+// pulses and cue volumes, so only the reach is authored.
 template <class T, class Builder>
 void RegisterNavBotFields(Builder& t) {
-    t.Field("agent", static_cast<NavMeshAgent * T::*>(&NavBot::agent));
-    t.Field("jump", static_cast<bool T::*>(&NavBot::jump));
-    t.Field("dive", static_cast<bool T::*>(&NavBot::dive));
-    t.Field("MaxNodeDistance", static_cast<float T::*>(&NavBot::MaxNodeDistance));
+    t.State("agent", &NavBot::agent);
+    t.State("jump", &NavBot::jump);
+    t.State("dive", &NavBot::dive);
+    t.Field("MaxNodeDistance", &NavBot::MaxNodeDistance);
 }

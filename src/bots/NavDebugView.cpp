@@ -10,11 +10,11 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(NavDebugView) {
-    t.Field("refreshSeconds", &NavDebugView::refreshSeconds);
-    t.Field("lineWidth", &NavDebugView::lineWidth);
-    t.Field("lift", &NavDebugView::lift);
-    t.Field("navColor", &NavDebugView::navColor);
-    t.Field("routeColor", &NavDebugView::routeColor);
+    WOBBLE_FIELD(refreshSeconds);
+    WOBBLE_FIELD(lineWidth);
+    WOBBLE_FIELD(lift);
+    WOBBLE_FIELD(navColor);
+    WOBBLE_FIELD(routeColor);
 }
 
 MeshRenderer* NavDebugView::Layer(const char* name, const Vector4& color) {

@@ -6,7 +6,7 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(ResetNav) {
-    t.Field("checkPoint", &ResetNav::checkPoint);
+    WOBBLE_FIELD(checkPoint);
 }
 
 void ResetNav::OnTriggerEnter(Collider& other) {

@@ -12,11 +12,11 @@
 
 WOBBLE_COMPONENT(RollOutAI) {
     RegisterNavBotFields<RollOutAI>(t);
-    t.Field("WayPoint", &RollOutAI::WayPoint);
-    t.Field("index", &RollOutAI::index);
-    t.Field("m_nodeProximityDistance", &RollOutAI::m_nodeProximityDistance);
-    t.Field("CanOffMeshJump", &RollOutAI::CanOffMeshJump);
-    t.Method("Reset", &RollOutAI::Reset);
+    WOBBLE_FIELD(WayPoint);
+    WOBBLE_FIELD(index);
+    WOBBLE_FIELD(m_nodeProximityDistance);
+    WOBBLE_FIELD(CanOffMeshJump);
+    WOBBLE_METHOD(Reset);
 }
 
 void RollOutAI::Start() {

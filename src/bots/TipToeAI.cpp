@@ -11,12 +11,12 @@
 
 WOBBLE_COMPONENT(TipToeAI) {
     RegisterNavBotFields<TipToeAI>(t);
-    t.Field("way", &TipToeAI::way);
-    t.Field("currentIndex", &TipToeAI::currentIndex);
-    t.Field("m_nodeProximityDistance", &TipToeAI::m_nodeProximityDistance);
-    t.Field("CanOffMeshJump", &TipToeAI::CanOffMeshJump);
-    t.Method("Reset", &TipToeAI::Reset);
-    t.Method("MakeJump", &TipToeAI::MakeJump);
+    WOBBLE_FIELD(way);
+    WOBBLE_FIELD(currentIndex);
+    WOBBLE_FIELD(m_nodeProximityDistance);
+    WOBBLE_FIELD(CanOffMeshJump);
+    WOBBLE_METHOD(Reset);
+    WOBBLE_METHOD(MakeJump);
 }
 
 void TipToeAI::Start() {

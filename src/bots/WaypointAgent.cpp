@@ -11,16 +11,16 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(WaypointAgent) {
-    t.Field("m_waypointManager", &WaypointAgent::m_waypointManager);
-    t.Field("index", &WaypointAgent::index);
-    t.Field("currentIndex", &WaypointAgent::currentIndex);
-    t.Field("currentNodeTarget", &WaypointAgent::currentNodeTarget);
-    t.Field("m_nodeProximityDistance", &WaypointAgent::m_nodeProximityDistance);
-    t.Field("MaxNodeDistance", &WaypointAgent::MaxNodeDistance);
-    t.Field("DiveDistance", &WaypointAgent::DiveDistance);
-    t.Method("Reset", &WaypointAgent::Reset);
-    t.Method("MakeJump", &WaypointAgent::MakeJump);
-    t.Method("GetTarget", &WaypointAgent::GetTarget);
+    WOBBLE_FIELD(m_waypointManager);
+    WOBBLE_STATE(index);
+    WOBBLE_FIELD(currentIndex);
+    WOBBLE_STATE(currentNodeTarget);
+    WOBBLE_FIELD(m_nodeProximityDistance);
+    WOBBLE_FIELD(MaxNodeDistance);
+    WOBBLE_FIELD(DiveDistance);
+    WOBBLE_METHOD(Reset);
+    WOBBLE_METHOD(MakeJump);
+    WOBBLE_METHOD(GetTarget);
 }
 
 template <class F>

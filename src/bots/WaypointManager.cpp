@@ -18,17 +18,17 @@ WOBBLE_ENUM(NodeState,
             {{"None", NodeState::None}, {"Jump", NodeState::Jump}, {"Dive", NodeState::Dive}});
 
 WOBBLE_RECORD(Node) {
-    t.Field("state", &Node::state);
-    t.Field("transform", &Node::transform);
+    WOBBLE_FIELD(state);
+    WOBBLE_FIELD(transform);
 }
 
 WOBBLE_COMPONENT(WaypointManager) {
-    t.Field("updateIntervalPerSecond", &WaypointManager::updateIntervalPerSecond);
-    t.Field("waypointNodes", &WaypointManager::waypointNodes);
-    t.Field("nodecout", &WaypointManager::nodecout);
-    t.Field("nodeProximityDistance", &WaypointManager::nodeProximityDistance);
-    t.Method("UpdateSystem", &WaypointManager::UpdateSystem);
-    t.Method("ClearNodes", &WaypointManager::ClearNodes);
+    WOBBLE_FIELD(updateIntervalPerSecond);
+    WOBBLE_FIELD(waypointNodes);
+    WOBBLE_FIELD(nodecout);
+    WOBBLE_FIELD(nodeProximityDistance);
+    WOBBLE_METHOD(UpdateSystem);
+    WOBBLE_METHOD(ClearNodes);
 }
 
 namespace {

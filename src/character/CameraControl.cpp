@@ -10,21 +10,21 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(CameraControl) {
-    t.Field("Target", &CameraControl::Target);
-    t.Field("cont", &CameraControl::cont);
-    t.Field("PositionOffset", &CameraControl::PositionOffset);
-    t.Field("followSpeed", &CameraControl::followSpeed);
-    t.Field("RotationOffset", &CameraControl::RotationOffset);
-    t.Field("rotationSensitivity", &CameraControl::rotationSensitivity);
-    t.Field("yMinLimit", &CameraControl::yMinLimit);
-    t.Field("yMaxLimit", &CameraControl::yMaxLimit);
-    t.Field("x", &CameraControl::x);
-    t.Field("InputX", &CameraControl::InputX);
-    t.Field("InputY", &CameraControl::InputY);
-    t.Field("Xaxis", &CameraControl::Xaxis);
-    t.Field("speed", &CameraControl::speed);
-    t.Field("speedL", &CameraControl::speedL);
-    t.Field("isPressed", &CameraControl::isPressed);
+    WOBBLE_FIELD(Target);
+    WOBBLE_FIELD(cont);
+    WOBBLE_FIELD(PositionOffset);
+    WOBBLE_FIELD(followSpeed);
+    WOBBLE_FIELD(RotationOffset);
+    WOBBLE_FIELD(rotationSensitivity);
+    WOBBLE_FIELD(yMinLimit);
+    WOBBLE_FIELD(yMaxLimit);
+    WOBBLE_STATE(x);
+    WOBBLE_STATE(InputX);
+    WOBBLE_STATE(InputY);
+    WOBBLE_FIELD(Xaxis);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(speedL);
+    WOBBLE_STATE(isPressed);
 }
 
 namespace {

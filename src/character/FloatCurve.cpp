@@ -5,14 +5,14 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(FloatKey) {
-    t.Field("time", &FloatKey::time);
-    t.Field("value", &FloatKey::value);
-    t.Field("inTangent", &FloatKey::inTangent);
-    t.Field("outTangent", &FloatKey::outTangent);
+    WOBBLE_FIELD(time);
+    WOBBLE_FIELD(value);
+    WOBBLE_FIELD(inTangent);
+    WOBBLE_FIELD(outTangent);
 }
 
 WOBBLE_RECORD(FloatCurve) {
-    t.Field("keys", &FloatCurve::keys);
+    WOBBLE_FIELD(keys);
 }
 
 float FloatCurve::Evaluate(float t) const {

@@ -9,13 +9,13 @@
 WOBBLE_ENUM(ControlMode, {{"KeyBoard", ControlMode::KeyBoard}, {"touch", ControlMode::touch}});
 
 WOBBLE_COMPONENT(InputManager) {
-    t.Field("Player", &InputManager::Player);
-    t.Field("joy", &InputManager::joy);
-    t.Field("UI", &InputManager::UI);
-    t.Field("controlMode", &InputManager::controlMode);
-    t.Method("PlayerJump", &InputManager::PlayerJump);
-    t.Method("PlayerGrab", &InputManager::PlayerGrab);
-    t.Method("PlayerDive", &InputManager::PlayerDive);
+    WOBBLE_FIELD(Player);
+    WOBBLE_FIELD(joy);
+    WOBBLE_FIELD(UI);
+    WOBBLE_FIELD(controlMode);
+    WOBBLE_METHOD(PlayerJump);
+    WOBBLE_METHOD(PlayerGrab);
+    WOBBLE_METHOD(PlayerDive);
 }
 
 InputManager* InputManager::manager = nullptr;

@@ -10,10 +10,10 @@ WOBBLE_ENUM(JoyStickDirection, {{"Horizontal", JoyStickDirection::Horizontal},
                                 {"Both", JoyStickDirection::Both}});
 
 WOBBLE_COMPONENT(Joystick) {
-    t.Field("JoystickDirection", &Joystick::JoystickDirection);
-    t.Field("Background", &Joystick::Background);
-    t.Field("Handle", &Joystick::Handle);
-    t.Field("HandleLimit", &Joystick::HandleLimit);
+    WOBBLE_FIELD(JoystickDirection);
+    WOBBLE_FIELD(Background);
+    WOBBLE_FIELD(Handle);
+    WOBBLE_FIELD(HandleLimit);
 }
 
 void Joystick::OnPointerDown(const PointerEventData& event) {

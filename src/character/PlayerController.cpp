@@ -23,158 +23,73 @@ WOBBLE_ENUM(PlayerState, {{"Grounded", PlayerState::Grounded},
                           {"Jumping", PlayerState::Jumping},
                           {"Diving", PlayerState::Diving}});
 
-// Key fields in scene data name their key ("Space", "F").
-WOBBLE_ENUM(KeyCode, {{"None", KeyCode::None},
-                      {"Space", KeyCode::Space},
-                      {"Return", KeyCode::Return},
-                      {"Escape", KeyCode::Escape},
-                      {"Backspace", KeyCode::Backspace},
-                      {"Tab", KeyCode::Tab},
-                      {"LeftShift", KeyCode::LeftShift},
-                      {"RightShift", KeyCode::RightShift},
-                      {"LeftControl", KeyCode::LeftControl},
-                      {"RightControl", KeyCode::RightControl},
-                      {"LeftAlt", KeyCode::LeftAlt},
-                      {"UpArrow", KeyCode::UpArrow},
-                      {"DownArrow", KeyCode::DownArrow},
-                      {"LeftArrow", KeyCode::LeftArrow},
-                      {"RightArrow", KeyCode::RightArrow},
-                      {"A", KeyCode::A},
-                      {"B", KeyCode::B},
-                      {"C", KeyCode::C},
-                      {"D", KeyCode::D},
-                      {"E", KeyCode::E},
-                      {"F", KeyCode::F},
-                      {"G", KeyCode::G},
-                      {"H", KeyCode::H},
-                      {"I", KeyCode::I},
-                      {"J", KeyCode::J},
-                      {"K", KeyCode::K},
-                      {"L", KeyCode::L},
-                      {"M", KeyCode::M},
-                      {"N", KeyCode::N},
-                      {"O", KeyCode::O},
-                      {"P", KeyCode::P},
-                      {"Q", KeyCode::Q},
-                      {"R", KeyCode::R},
-                      {"S", KeyCode::S},
-                      {"T", KeyCode::T},
-                      {"U", KeyCode::U},
-                      {"V", KeyCode::V},
-                      {"W", KeyCode::W},
-                      {"X", KeyCode::X},
-                      {"Y", KeyCode::Y},
-                      {"Z", KeyCode::Z},
-                      {"Alpha0", KeyCode::Alpha0},
-                      {"Alpha1", KeyCode::Alpha1},
-                      {"Alpha2", KeyCode::Alpha2},
-                      {"Alpha3", KeyCode::Alpha3},
-                      {"Alpha4", KeyCode::Alpha4},
-                      {"Alpha5", KeyCode::Alpha5},
-                      {"Alpha6", KeyCode::Alpha6},
-                      {"Alpha7", KeyCode::Alpha7},
-                      {"Alpha8", KeyCode::Alpha8},
-                      {"Alpha9", KeyCode::Alpha9},
-                      {"F1", KeyCode::F1},
-                      {"F2", KeyCode::F2},
-                      {"F3", KeyCode::F3},
-                      {"F4", KeyCode::F4},
-                      {"F5", KeyCode::F5},
-                      {"F6", KeyCode::F6},
-                      {"F7", KeyCode::F7},
-                      {"F8", KeyCode::F8},
-                      {"F9", KeyCode::F9},
-                      {"F10", KeyCode::F10},
-                      {"F11", KeyCode::F11},
-                      {"F12", KeyCode::F12},
-                      {"Mouse0", KeyCode::Mouse0},
-                      {"Mouse1", KeyCode::Mouse1},
-                      {"Mouse2", KeyCode::Mouse2},
-                      {"JoystickButton0", KeyCode::JoystickButton0},
-                      {"JoystickButton1", KeyCode::JoystickButton1},
-                      {"JoystickButton2", KeyCode::JoystickButton2},
-                      {"JoystickButton3", KeyCode::JoystickButton3},
-                      {"JoystickStart", KeyCode::JoystickStart},
-                      {"JoystickBack", KeyCode::JoystickBack},
-                      {"JoystickLeftShoulder", KeyCode::JoystickLeftShoulder},
-                      {"JoystickRightShoulder", KeyCode::JoystickRightShoulder}});
-
-WOBBLE_RECORD(RaycastHit) {
-    t.Field("point", &RaycastHit::point);
-    t.Field("normal", &RaycastHit::normal);
-    t.Field("distance", &RaycastHit::distance);
-    t.Field("collider", &RaycastHit::collider);
-    t.Field("rigidbody", &RaycastHit::rigidbody);
-    t.Field("gameObject", &RaycastHit::gameObject);
-}
-
 WOBBLE_COMPONENT(PlayerController) {
-    t.Field("m_state", &PlayerController::m_state);
-    t.Field("AI", &PlayerController::AI);
-    t.Field("cam", &PlayerController::cam);
-    t.Field("Speed", &PlayerController::Speed);
-    t.Field("DiveSpeed", &PlayerController::DiveSpeed);
-    t.Field("jumpSpeed", &PlayerController::jumpSpeed);
-    t.Field("gravity", &PlayerController::gravity);
-    t.Field("airControl", &PlayerController::airControl);
-    t.Field("turnSpeed", &PlayerController::turnSpeed);
-    t.Field("JumpParticle", &PlayerController::JumpParticle);
-    t.Field("Horizontal", &PlayerController::Horizontal);
-    t.Field("Vertical", &PlayerController::Vertical);
-    t.Field("JumpKey", &PlayerController::JumpKey);
-    t.Field("Grabkey", &PlayerController::Grabkey);
-    t.Field("DiveKey", &PlayerController::DiveKey);
-    t.Field("mask", &PlayerController::mask);
-    t.Field("JumpSound", &PlayerController::JumpSound);
-    t.Field("FallingSound", &PlayerController::FallingSound);
-    t.Field("HitSound", &PlayerController::HitSound);
-    t.Field("DiveSound", &PlayerController::DiveSound);
-    t.Field("data", &PlayerController::data);
-    t.Field("skin", &PlayerController::skin);
-    t.Field("jumpCounter", &PlayerController::jumpCounter);
-    t.Field("InputH", &PlayerController::InputH);
-    t.Field("InputV", &PlayerController::InputV);
-    t.Field("m_Rigid", &PlayerController::m_Rigid);
-    t.Field("IsGrounded", &PlayerController::IsGrounded);
-    t.Field("m_anim", &PlayerController::m_anim);
-    t.Field("currentYRotation", &PlayerController::currentYRotation);
-    t.Field("RecentMoveVelocity", &PlayerController::RecentMoveVelocity);
-    t.Field("JumpInput", &PlayerController::JumpInput);
-    t.Field("DiveInput", &PlayerController::DiveInput);
-    t.Field("GrabInput", &PlayerController::GrabInput);
-    t.Field("InDive", &PlayerController::InDive);
-    t.Field("InJump", &PlayerController::InJump);
-    t.Field("CanGrab", &PlayerController::CanGrab);
-    t.Field("IsGrabing", &PlayerController::IsGrabing);
-    t.Field("CanDive", &PlayerController::CanDive);
-    t.Field("m_FootstepSounds", &PlayerController::m_FootstepSounds);
-    t.Field("m_StepInterval", &PlayerController::m_StepInterval);
-    t.Field("divewait", &PlayerController::divewait);
-    t.Field("DiveCounter", &PlayerController::DiveCounter);
-    t.Field("hit", &PlayerController::hit);
-    t.Field("GroundDistance", &PlayerController::GroundDistance);
-    t.Field("momentum", &PlayerController::momentum);
-    t.Field("source", &PlayerController::source);
-    t.Field("MoveDirection", &PlayerController::MoveDirection);
-    t.Field("GrabForce", &PlayerController::GrabForce);
-    t.Field("GrabPlayer", &PlayerController::GrabPlayer);
-    t.Field("GrabPoint", &PlayerController::GrabPoint);
-    t.Field("HaveSkin", &PlayerController::HaveSkin);
-    t.Field("CanInput", &PlayerController::CanInput);
-    t.Field("SlopeCurve", &PlayerController::SlopeCurve);
-    t.Field("angles", &PlayerController::angles);
-    t.Field("radius", &PlayerController::radius);
-    t.Field("m_StepCycle", &PlayerController::m_StepCycle);
-    t.Field("m_NextStep", &PlayerController::m_NextStep);
+    WOBBLE_STATE(m_state);
+    WOBBLE_FIELD(AI);
+    WOBBLE_FIELD(cam);
+    WOBBLE_FIELD(Speed);
+    WOBBLE_FIELD(DiveSpeed);
+    WOBBLE_FIELD(jumpSpeed);
+    WOBBLE_FIELD(gravity);
+    WOBBLE_FIELD(airControl);
+    WOBBLE_FIELD(turnSpeed);
+    WOBBLE_FIELD(JumpParticle);
+    WOBBLE_FIELD(Horizontal);
+    WOBBLE_FIELD(Vertical);
+    WOBBLE_FIELD(JumpKey);
+    WOBBLE_FIELD(Grabkey);
+    WOBBLE_FIELD(DiveKey);
+    WOBBLE_FIELD(mask);
+    WOBBLE_FIELD(JumpSound);
+    WOBBLE_FIELD(FallingSound);
+    WOBBLE_FIELD(HitSound);
+    WOBBLE_FIELD(DiveSound);
+    WOBBLE_FIELD(data);
+    WOBBLE_STATE(skin);
+    WOBBLE_STATE(jumpCounter);
+    WOBBLE_STATE(InputH);
+    WOBBLE_STATE(InputV);
+    WOBBLE_STATE(m_Rigid);
+    WOBBLE_STATE(IsGrounded);
+    WOBBLE_STATE(m_anim);
+    WOBBLE_STATE(currentYRotation);
+    WOBBLE_STATE(RecentMoveVelocity);
+    WOBBLE_STATE(JumpInput);
+    WOBBLE_STATE(DiveInput);
+    WOBBLE_STATE(GrabInput);
+    WOBBLE_STATE(InDive);
+    WOBBLE_STATE(InJump);
+    WOBBLE_STATE(CanGrab);
+    WOBBLE_STATE(IsGrabing);
+    WOBBLE_STATE(CanDive);
+    WOBBLE_FIELD(m_FootstepSounds);
+    WOBBLE_FIELD(m_StepInterval);
+    WOBBLE_STATE(divewait);
+    WOBBLE_STATE(DiveCounter);
+    WOBBLE_STATE(hit);
+    WOBBLE_STATE(GroundDistance);
+    WOBBLE_STATE(momentum);
+    WOBBLE_STATE(source);
+    WOBBLE_STATE(MoveDirection);
+    WOBBLE_FIELD(GrabForce);
+    WOBBLE_STATE(GrabPlayer);
+    WOBBLE_FIELD(GrabPoint);
+    WOBBLE_FIELD(HaveSkin);
+    WOBBLE_STATE(CanInput);
+    WOBBLE_FIELD(SlopeCurve);
+    WOBBLE_STATE(angles);
+    WOBBLE_FIELD(radius);
+    WOBBLE_STATE(m_StepCycle);
+    WOBBLE_STATE(m_NextStep);
     // Operations whose arguments a by-name call can carry (AIControl, HitPlayer, Rotation,
     // YouGrabed and ThrowPlayer take vectors or transforms and are called from code).
-    t.Method("HandleState", &PlayerController::HandleState);
-    t.Method("CheckGround", &PlayerController::CheckGround);
-    t.Method("SlopeMultiplier", &PlayerController::SlopeMultiplier);
-    t.Method("HandleAction", &PlayerController::HandleAction);
-    t.Method("ActiveInput", &PlayerController::ActiveInput);
-    t.Method("ProgressStepCycle", &PlayerController::ProgressStepCycle);
-    t.Method("InputHandle", &PlayerController::InputHandle);
+    WOBBLE_METHOD(HandleState);
+    WOBBLE_METHOD(CheckGround);
+    WOBBLE_METHOD(SlopeMultiplier);
+    WOBBLE_METHOD(HandleAction);
+    WOBBLE_METHOD(ActiveInput);
+    WOBBLE_METHOD(ProgressStepCycle);
+    WOBBLE_METHOD(InputHandle);
 }
 
 namespace {

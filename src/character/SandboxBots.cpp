@@ -10,10 +10,10 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(SandboxBots) {
-    t.Field("bots", &SandboxBots::bots);
-    t.Field("radius", &SandboxBots::radius);
-    t.Field("jumpEvery", &SandboxBots::jumpEvery);
-    t.Field("diveEvery", &SandboxBots::diveEvery);
+    WOBBLE_FIELD(bots);
+    WOBBLE_FIELD(radius);
+    WOBBLE_FIELD(jumpEvery);
+    WOBBLE_FIELD(diveEvery);
 }
 
 namespace {

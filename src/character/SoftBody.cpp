@@ -5,13 +5,13 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(SoftBody) {
-    t.Field("body", &SoftBody::body);
-    t.Field("stiffness", &SoftBody::stiffness);
-    t.Field("damping", &SoftBody::damping);
-    t.Field("response", &SoftBody::response);
-    t.Field("leanDegrees", &SoftBody::leanDegrees);
-    t.Field("squash", &SoftBody::squash);
-    t.Field("maxOffset", &SoftBody::maxOffset);
+    WOBBLE_FIELD(body);
+    WOBBLE_FIELD(stiffness);
+    WOBBLE_FIELD(damping);
+    WOBBLE_FIELD(response);
+    WOBBLE_FIELD(leanDegrees);
+    WOBBLE_FIELD(squash);
+    WOBBLE_FIELD(maxOffset);
 }
 
 void SoftBody::Start() {

@@ -5,9 +5,9 @@
 #include "platform/ui/Image.h"
 
 WOBBLE_COMPONENT(TouchButton) {
-    t.Field("onPress", &TouchButton::onPress);
-    t.Field("onRelease", &TouchButton::onRelease);
-    t.Field("pressedTint", &TouchButton::pressedTint);
+    WOBBLE_FIELD(onPress);
+    WOBBLE_FIELD(onRelease);
+    WOBBLE_FIELD(pressedTint);
 }
 
 void TouchButton::OnPointerDown(const PointerEventData& /*event*/) {

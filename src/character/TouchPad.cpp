@@ -6,12 +6,12 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(TouchPad) {
-    t.Field("TouchDist", &TouchPad::TouchDist);
-    t.Field("PointerOld", &TouchPad::PointerOld);
-    t.Field("Pressed", &TouchPad::Pressed);
-    t.Field("cam", &TouchPad::cam);
-    t.Field("SenstivityX", &TouchPad::SenstivityX);
-    t.Field("SenstivityY", &TouchPad::SenstivityY);
+    WOBBLE_STATE(TouchDist);
+    WOBBLE_STATE(PointerOld);
+    WOBBLE_STATE(Pressed);
+    WOBBLE_FIELD(cam);
+    WOBBLE_FIELD(SenstivityX);
+    WOBBLE_FIELD(SenstivityY);
 }
 
 void TouchPad::OnPointerDown(const PointerEventData& event) {

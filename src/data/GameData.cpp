@@ -11,18 +11,18 @@
 GameData* GameData::instance = nullptr;
 
 WOBBLE_RECORD(GameData) {
-    t.Field("skins", &GameData::skins);
-    t.Field("Levels", &GameData::Levels);
-    t.Field("currentLevel", &GameData::currentLevel);
-    t.Field("Coin", &GameData::Coin);
-    t.Field("Crown", &GameData::Crown);
-    t.Field("CoinLose", &GameData::CoinLose);
-    t.Field("CoinWin", &GameData::CoinWin);
-    t.Field("selectedskin", &GameData::selectedskin);
-    t.Field("type", &GameData::type);
-    t.Field("PlayerNum", &GameData::PlayerNum);
-    t.Field("QualifingNum", &GameData::QualifingNum);
-    t.Field("ElimintedNum", &GameData::ElimintedNum);
+    WOBBLE_FIELD(skins);
+    WOBBLE_FIELD(Levels);
+    WOBBLE_FIELD(currentLevel);
+    WOBBLE_FIELD(Coin);
+    WOBBLE_FIELD(Crown);
+    WOBBLE_FIELD(CoinLose);
+    WOBBLE_FIELD(CoinWin);
+    WOBBLE_FIELD(selectedskin);
+    WOBBLE_FIELD(type);
+    WOBBLE_FIELD(PlayerNum);
+    WOBBLE_FIELD(QualifingNum);
+    WOBBLE_FIELD(ElimintedNum);
 }
 
 namespace {

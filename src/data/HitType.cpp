@@ -3,6 +3,6 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(HitType) {
-    t.Field("Tag", &HitType::Tag);
-    t.Field("MaxForce", &HitType::MaxForce);
+    WOBBLE_FIELD(Tag);
+    WOBBLE_FIELD(MaxForce);
 }

@@ -3,8 +3,8 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(LevelDetail) {
-    t.Field("name", &LevelDetail::name);
-    t.Field("index", &LevelDetail::index);
-    t.Field("sprite", &LevelDetail::sprite);
-    t.Field("Description", &LevelDetail::Description);
+    WOBBLE_FIELD(name);
+    WOBBLE_FIELD(index);
+    WOBBLE_FIELD(sprite);
+    WOBBLE_FIELD(Description);
 }

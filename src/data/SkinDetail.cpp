@@ -3,8 +3,8 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(SkinDetail) {
-    t.Field("Price", &SkinDetail::Price);
-    t.Field("ui", &SkinDetail::ui);
-    t.Field("isbuy", &SkinDetail::isbuy);
-    t.Field("mat", &SkinDetail::mat);
+    WOBBLE_FIELD(Price);
+    WOBBLE_FIELD(ui);
+    WOBBLE_FIELD(isbuy);
+    WOBBLE_FIELD(mat);
 }

@@ -11,15 +11,15 @@
 #include "platform/ui/Image.h"
 
 WOBBLE_COMPONENT(CountDowner) {
-    t.Field("StartTime", &CountDowner::StartTime);
-    t.Field("countUI", &CountDowner::countUI);
-    t.Field("countAudio", &CountDowner::countAudio);
-    t.Field("UI", &CountDowner::UI);
-    t.Field("end", &CountDowner::end);
-    t.Field("source", &CountDowner::source);
-    t.Field("Musicsource", &CountDowner::Musicsource);
-    t.Field("clips", &CountDowner::clips);
-    t.Field("delay", &CountDowner::delay);
+    WOBBLE_FIELD(StartTime);
+    WOBBLE_FIELD(countUI);
+    WOBBLE_FIELD(countAudio);
+    WOBBLE_FIELD(UI);
+    WOBBLE_STATE(end);
+    WOBBLE_FIELD(source);
+    WOBBLE_FIELD(Musicsource);
+    WOBBLE_FIELD(clips);
+    WOBBLE_FIELD(delay);
 }
 
 void CountDowner::Start() {

@@ -12,9 +12,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(DeathTrigger) {
-    t.Field("spawnPoint", &DeathTrigger::spawnPoint);
-    t.Field("CheckPoint", &DeathTrigger::CheckPoint);
-    t.Field("wait", &DeathTrigger::wait);
+    WOBBLE_FIELD(spawnPoint);
+    WOBBLE_FIELD(CheckPoint);
+    WOBBLE_FIELD(wait);
 }
 
 bool DeathTrigger::HasSpawnPoint() {

@@ -27,31 +27,31 @@ WOBBLE_ENUM(LevelType, {{"Qualified", LevelType::Qualified},
                         {"TimeOut", LevelType::TimeOut}});
 
 WOBBLE_COMPONENT(GameManager) {
-    t.Field("leveltype", &GameManager::leveltype);
-    t.Field("inPreview", &GameManager::inPreview);
-    t.Field("inCountDown", &GameManager::inCountDown);
-    t.Field("GameStart", &GameManager::GameStart);
-    t.Field("GameOver", &GameManager::GameOver);
-    t.Field("numofPlayer", &GameManager::numofPlayer);
-    t.Field("QE", &GameManager::QE);
-    t.Field("reach", &GameManager::reach);
-    t.Field("MainPlayer", &GameManager::MainPlayer);
-    t.Field("path", &GameManager::path);
-    t.Field("PreveiwCam", &GameManager::PreveiwCam);
-    t.Field("MainCamera", &GameManager::MainCamera);
-    t.Field("counter", &GameManager::counter);
-    t.Field("LookAtTarget", &GameManager::LookAtTarget);
-    t.Field("LoseWin", &GameManager::LoseWin);
-    t.Field("WiningWin", &GameManager::WiningWin);
-    t.Field("QualifWindow", &GameManager::QualifWindow);
-    t.Field("QualifyText", &GameManager::QualifyText);
-    t.Field("Qualification", &GameManager::Qualification);
-    t.Method("StartGame", &GameManager::StartGame);
-    t.Method("GameWin", &GameManager::GameWin);
-    t.Method("GameLose", &GameManager::GameLose);
-    t.Method("LevelSelect", &GameManager::LevelSelect);
-    t.Method("MainMenu", &GameManager::MainMenu);
-    t.Method("ContinueNextLevel", &GameManager::ContinueNextLevel);
+    WOBBLE_FIELD(leveltype);
+    WOBBLE_STATE(inPreview);
+    WOBBLE_STATE(inCountDown);
+    WOBBLE_FIELD(GameStart);
+    WOBBLE_STATE(GameOver);
+    WOBBLE_STATE(numofPlayer);
+    WOBBLE_STATE(QE);
+    WOBBLE_STATE(reach);
+    WOBBLE_FIELD(MainPlayer);
+    WOBBLE_FIELD(path);
+    WOBBLE_FIELD(PreveiwCam);
+    WOBBLE_FIELD(MainCamera);
+    WOBBLE_FIELD(counter);
+    WOBBLE_FIELD(LookAtTarget);
+    WOBBLE_FIELD(LoseWin);
+    WOBBLE_FIELD(WiningWin);
+    WOBBLE_FIELD(QualifWindow);
+    WOBBLE_FIELD(QualifyText);
+    WOBBLE_FIELD(Qualification);
+    WOBBLE_METHOD(StartGame);
+    WOBBLE_METHOD(GameWin);
+    WOBBLE_METHOD(GameLose);
+    WOBBLE_METHOD(LevelSelect);
+    WOBBLE_METHOD(MainMenu);
+    WOBBLE_METHOD(ContinueNextLevel);
 }
 
 GameManager* GameManager::manager = nullptr;

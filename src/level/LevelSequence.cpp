@@ -11,12 +11,12 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(LevelSequence) {
-    t.Field("seq", &LevelSequence::seq);
-    t.Field("TotalLevel", &LevelSequence::TotalLevel);
-    t.Field("RowPlay", &LevelSequence::RowPlay);
-    t.Method("GetNextLevel", &LevelSequence::GetNextLevel);
-    t.Method("PlayGame", &LevelSequence::PlayGame);
-    t.Method("LoadLevel", &LevelSequence::LoadLevel);
+    WOBBLE_STATE(seq);
+    WOBBLE_FIELD(TotalLevel);
+    WOBBLE_FIELD(RowPlay);
+    WOBBLE_METHOD(GetNextLevel);
+    WOBBLE_METHOD(PlayGame);
+    WOBBLE_METHOD(LoadLevel);
 }
 
 WOBBLE_COMPONENT(DontDestroy) {}

@@ -7,12 +7,12 @@
 #include "platform/ui/Button.h"
 
 WOBBLE_COMPONENT(PauseMenu) {
-    t.Field("Pausem", &PauseMenu::Pausem);
-    t.Field("PauseButton", &PauseMenu::PauseButton);
-    t.Field("IsPaused", &PauseMenu::IsPaused);
-    t.Method("Pause", &PauseMenu::Pause);
-    t.Method("UnPause", &PauseMenu::UnPause);
-    t.Method("LoadLevel", &PauseMenu::LoadLevel);
+    WOBBLE_FIELD(Pausem);
+    WOBBLE_FIELD(PauseButton);
+    WOBBLE_STATE(IsPaused);
+    WOBBLE_METHOD(Pause);
+    WOBBLE_METHOD(UnPause);
+    WOBBLE_METHOD(LoadLevel);
 }
 
 void PauseMenu::Start() {

@@ -6,8 +6,8 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(PointPlus) {
-    t.Field("ReturnfromGame", &PointPlus::ReturnfromGame);
-    t.Field("IsWin", &PointPlus::IsWin);
+    WOBBLE_STATE(ReturnfromGame);
+    WOBBLE_STATE(IsWin);
 }
 
 PointPlus* PointPlus::manager = nullptr;

@@ -7,7 +7,7 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(WinTrigger) {
-    t.Field("particle", &WinTrigger::particle);
+    WOBBLE_FIELD(particle);
 }
 
 void WinTrigger::PlayEffects() {

@@ -7,9 +7,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(AnimatedTextures) {
-    t.Field("speedX", &AnimatedTextures::speedX);
-    t.Field("speedY", &AnimatedTextures::speedY);
-    t.Field("mat", &AnimatedTextures::mat);
+    WOBBLE_FIELD(speedX);
+    WOBBLE_FIELD(speedY);
+    WOBBLE_FIELD(mat);
 }
 
 void AnimatedTextures::Start() {

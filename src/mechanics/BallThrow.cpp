@@ -14,13 +14,13 @@
 #include "platform/scene/Template.h"
 
 WOBBLE_COMPONENT(BallThrow) {
-    t.Field("throwPoint", &BallThrow::throwPoint);
-    t.Field("item", &BallThrow::item);
-    t.Field("Delay", &BallThrow::Delay);
-    t.Field("Force", &BallThrow::Force);
-    t.Field("DestroyTime", &BallThrow::DestroyTime);
-    t.Field("DelayStart", &BallThrow::DelayStart);
-    t.Method("Createitem", &BallThrow::Createitem);
+    WOBBLE_FIELD(throwPoint);
+    WOBBLE_FIELD(item);
+    WOBBLE_FIELD(Delay);
+    WOBBLE_FIELD(Force);
+    WOBBLE_FIELD(DestroyTime);
+    WOBBLE_FIELD(DelayStart);
+    WOBBLE_METHOD(Createitem);
 }
 
 void BallThrow::Start() {

@@ -6,11 +6,11 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(MovableObs) {
-    t.Field("distance", &MovableObs::distance);
-    t.Field("horizontal", &MovableObs::horizontal);
-    t.Field("speed", &MovableObs::speed);
-    t.Field("offset", &MovableObs::offset);
-    t.Field("Invert", &MovableObs::Invert);
+    WOBBLE_FIELD(distance);
+    WOBBLE_FIELD(horizontal);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(offset);
+    WOBBLE_FIELD(Invert);
 }
 
 void MovableObs::Awake() {

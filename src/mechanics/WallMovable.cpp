@@ -6,13 +6,13 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(WallMovable) {
-    t.Field("isDown", &WallMovable::isDown);
-    t.Field("isRandom", &WallMovable::isRandom);
-    t.Field("speed", &WallMovable::speed);
-    t.Field("wait", &WallMovable::wait);
-    t.Field("height", &WallMovable::height);
-    t.Method("WaitToChange", &WallMovable::WaitToChange);
-    t.Method("Retry", &WallMovable::Retry);
+    WOBBLE_FIELD(isDown);
+    WOBBLE_FIELD(isRandom);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(wait);
+    WOBBLE_FIELD(height);
+    WOBBLE_METHOD(WaitToChange);
+    WOBBLE_METHOD(Retry);
 }
 
 void WallMovable::Awake() {

@@ -8,7 +8,7 @@
 #include "platform/store/Prefs.h"
 
 WOBBLE_COMPONENT(ControlModeSetting) {
-    t.Field("router", &ControlModeSetting::router);
+    WOBBLE_FIELD(router);
 }
 
 void ControlModeSetting::Awake() {

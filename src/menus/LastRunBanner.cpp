@@ -7,14 +7,14 @@
 #include "platform/ui/Text.h"
 
 WOBBLE_COMPONENT(LastRunBanner) {
-    t.Field("panel", &LastRunBanner::panel);
-    t.Field("title", &LastRunBanner::title);
-    t.Field("message", &LastRunBanner::message);
-    t.Field("winTitle", &LastRunBanner::winTitle);
-    t.Field("winMessage", &LastRunBanner::winMessage);
-    t.Field("loseTitle", &LastRunBanner::loseTitle);
-    t.Field("loseMessage", &LastRunBanner::loseMessage);
-    t.Method("Close", &LastRunBanner::Close);
+    WOBBLE_FIELD(panel);
+    WOBBLE_FIELD(title);
+    WOBBLE_FIELD(message);
+    WOBBLE_FIELD(winTitle);
+    WOBBLE_FIELD(winMessage);
+    WOBBLE_FIELD(loseTitle);
+    WOBBLE_FIELD(loseMessage);
+    WOBBLE_METHOD(Close);
 }
 
 void LastRunBanner::Start() {

@@ -18,24 +18,24 @@
 #include "platform/ui/Text.h"
 
 WOBBLE_COMPONENT(LevelSelector) {
-    t.Field("scrollbar", &LevelSelector::scrollbar);
-    t.Field("ScrolSpeed", &LevelSelector::ScrolSpeed);
-    t.Field("waitToStop", &LevelSelector::waitToStop);
-    t.Field("duration", &LevelSelector::duration);
-    t.Field("description", &LevelSelector::description);
-    t.Field("map", &LevelSelector::map);
-    t.Field("MapName", &LevelSelector::MapName);
-    t.Field("tr", &LevelSelector::tr);
-    t.Field("DetailPlay", &LevelSelector::DetailPlay);
-    t.Field("Population", &LevelSelector::Population);
-    t.Field("TotalPlayer", &LevelSelector::TotalPlayer);
-    t.Field("Find", &LevelSelector::Find);
-    t.Field("data", &LevelSelector::data);
-    t.Field("Scroller", &LevelSelector::Scroller);
-    t.Field("prefab", &LevelSelector::prefab);
-    t.Field("UI", &LevelSelector::UI);
-    t.Method("ActiveDetail", &LevelSelector::ActiveDetail);
-    t.Method("Play", &LevelSelector::Play);
+    WOBBLE_FIELD(scrollbar);
+    WOBBLE_FIELD(ScrolSpeed);
+    WOBBLE_FIELD(waitToStop);
+    WOBBLE_FIELD(duration);
+    WOBBLE_FIELD(description);
+    WOBBLE_FIELD(map);
+    WOBBLE_FIELD(MapName);
+    WOBBLE_FIELD(tr);
+    WOBBLE_FIELD(DetailPlay);
+    WOBBLE_FIELD(Population);
+    WOBBLE_STATE(TotalPlayer);
+    WOBBLE_FIELD(Find);
+    WOBBLE_FIELD(data);
+    WOBBLE_FIELD(Scroller);
+    WOBBLE_FIELD(prefab);
+    WOBBLE_FIELD(UI);
+    WOBBLE_METHOD(ActiveDetail);
+    WOBBLE_METHOD(Play);
 }
 
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/ui/Scrollbar.h"
 
 WOBBLE_COMPONENT(LevelStrip) {
-    t.Field("scrollbar", &LevelStrip::scrollbar);
-    t.Field("pitch", &LevelStrip::pitch);
+    WOBBLE_FIELD(scrollbar);
+    WOBBLE_FIELD(pitch);
 }
 
 void LevelStrip::LateUpdate() {

@@ -16,21 +16,21 @@
 #include "platform/ui/Text.h"
 
 WOBBLE_COMPONENT(MenuManager) {
-    t.Field("MenuList", &MenuManager::MenuList);
-    t.Field("Loading", &MenuManager::Loading);
-    t.Field("data", &MenuManager::data);
-    t.Field("Player", &MenuManager::Player);
-    t.Field("Playermat", &MenuManager::Playermat);
-    t.Field("CoinText", &MenuManager::CoinText);
-    t.Field("CrownText", &MenuManager::CrownText);
-    t.Field("PauseMenu", &MenuManager::PauseMenu);
-    t.Method("SaveData", &MenuManager::SaveData);
-    t.Method("LoadData", &MenuManager::LoadData);
-    t.Method("ActiveMenu", &MenuManager::ActiveMenu);
-    t.Method("DisableAllMenu", &MenuManager::DisableAllMenu);
-    t.Method("ChangePos", &MenuManager::ChangePos);
-    t.Method("LoadLevel", &MenuManager::LoadLevel);
-    t.Method("showInterstitial", &MenuManager::showInterstitial);
+    WOBBLE_FIELD(MenuList);
+    WOBBLE_FIELD(Loading);
+    WOBBLE_FIELD(data);
+    WOBBLE_FIELD(Player);
+    WOBBLE_FIELD(Playermat);
+    WOBBLE_FIELD(CoinText);
+    WOBBLE_FIELD(CrownText);
+    WOBBLE_FIELD(PauseMenu);
+    WOBBLE_METHOD(SaveData);
+    WOBBLE_METHOD(LoadData);
+    WOBBLE_METHOD(ActiveMenu);
+    WOBBLE_METHOD(DisableAllMenu);
+    WOBBLE_METHOD(ChangePos);
+    WOBBLE_METHOD(LoadLevel);
+    WOBBLE_METHOD(showInterstitial);
 }
 
 void MenuManager::Start() {

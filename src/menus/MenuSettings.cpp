@@ -14,16 +14,16 @@
 #include "platform/ui/Slider.h"
 
 WOBBLE_COMPONENT(MenuSettings) {
-    t.Field("musicSlider", &MenuSettings::musicSlider);
-    t.Field("sfxSlider", &MenuSettings::sfxSlider);
-    t.Field("audio", &MenuSettings::audio);
-    t.Field("keyboardChoice", &MenuSettings::keyboardChoice);
-    t.Field("touchChoice", &MenuSettings::touchChoice);
-    t.Field("chosenColor", &MenuSettings::chosenColor);
-    t.Field("otherColor", &MenuSettings::otherColor);
-    t.Method("SaveMusicLevel", &MenuSettings::SaveMusicLevel);
-    t.Method("SaveSfxLevel", &MenuSettings::SaveSfxLevel);
-    t.Method("SetControlMode", &MenuSettings::SetControlMode);
+    WOBBLE_FIELD(musicSlider);
+    WOBBLE_FIELD(sfxSlider);
+    WOBBLE_FIELD(audio);
+    WOBBLE_FIELD(keyboardChoice);
+    WOBBLE_FIELD(touchChoice);
+    WOBBLE_FIELD(chosenColor);
+    WOBBLE_FIELD(otherColor);
+    WOBBLE_METHOD(SaveMusicLevel);
+    WOBBLE_METHOD(SaveSfxLevel);
+    WOBBLE_METHOD(SetControlMode);
 }
 
 namespace {

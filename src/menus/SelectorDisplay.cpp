@@ -9,9 +9,9 @@
 #include "platform/ui/Text.h"
 
 WOBBLE_COMPONENT(SelectorDisplay) {
-    t.Field("selector", &SelectorDisplay::selector);
-    t.Field("countBar", &SelectorDisplay::countBar);
-    t.Field("round", &SelectorDisplay::round);
+    WOBBLE_FIELD(selector);
+    WOBBLE_FIELD(countBar);
+    WOBBLE_FIELD(round);
 }
 
 void SelectorDisplay::Start() {

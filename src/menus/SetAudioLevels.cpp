@@ -4,9 +4,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(SetAudioLevels) {
-    t.Field("mainMixer", &SetAudioLevels::mainMixer);
-    t.Method("SetMusicLevel", &SetAudioLevels::SetMusicLevel);
-    t.Method("SetSfxLevel", &SetAudioLevels::SetSfxLevel);
+    WOBBLE_FIELD(mainMixer);
+    WOBBLE_METHOD(SetMusicLevel);
+    WOBBLE_METHOD(SetSfxLevel);
 }
 
 void SetAudioLevels::SetMusicLevel(float musicLvl) {

@@ -17,6 +17,8 @@
 #include "platform/ui/UiModule.h"
 
 std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
+    // Before anything reads a scene: fields and calls by name go through the type tables.
+    RegisterPlatformTypes();
     EngineConfig config;
     config.seed = options.seed;
     config.fixedDeltaTime = options.fixedDeltaTime;

@@ -45,9 +45,15 @@ private:
     PlatformOptions m_options;
 };
 
-// A new engine (it becomes the current one) with its scene source and modules. No scene is
-// loaded yet.
+// A new engine (it becomes the current one) with its scene source and modules, and the
+// platform's types registered (RegisterPlatformTypes). No scene is loaded yet. The game's
+// types join through the game's own entry point, which calls this.
 std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options);
+
+// Registers every platform component, record and enumeration type (each folder's type list,
+// platform/scene/TypeList.h) with the type registry. Idempotent: a second call, or a second
+// engine, adds nothing.
+void RegisterPlatformTypes();
 
 // Heap allocations of this process so far: those through operator new and those the
 // libraries make through allocators of their own (Bullet's), so a run that allocates inside

@@ -8,11 +8,11 @@
 #include "ragdoll/RagdollSystem.h"
 
 WOBBLE_COMPONENT(Bounce) {
-    t.Field("force", &Bounce::force);
-    t.Field("stunTime", &Bounce::stunTime);
-    t.Field("Ragdoll", &Bounce::Ragdoll);
-    t.Field("WaitConvertRagdoll", &Bounce::WaitConvertRagdoll);
-    t.Field("EnemyHalf", &Bounce::EnemyHalf);
+    WOBBLE_FIELD(force);
+    WOBBLE_FIELD(stunTime);
+    WOBBLE_FIELD(Ragdoll);
+    WOBBLE_FIELD(WaitConvertRagdoll);
+    WOBBLE_FIELD(EnemyHalf);
 }
 
 void Bounce::OnCollisionEnter(const Collision& collision) {

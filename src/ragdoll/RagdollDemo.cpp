@@ -10,11 +10,11 @@
 #include "ragdoll/RagdollSystem.h"
 
 WOBBLE_COMPONENT(RagdollDemo) {
-    t.Field("runners", &RagdollDemo::runners);
-    t.Field("fallers", &RagdollDemo::fallers);
-    t.Field("knockEvery", &RagdollDemo::knockEvery);
-    t.Field("knockSpeed", &RagdollDemo::knockSpeed);
-    t.Field("restAtStart", &RagdollDemo::restAtStart);
+    WOBBLE_FIELD(runners);
+    WOBBLE_FIELD(fallers);
+    WOBBLE_FIELD(knockEvery);
+    WOBBLE_FIELD(knockSpeed);
+    WOBBLE_FIELD(restAtStart);
 }
 
 void RagdollDemo::Start() {

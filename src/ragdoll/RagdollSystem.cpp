@@ -17,21 +17,21 @@ WOBBLE_ENUM(PlayerStates, {{"Animated", PlayerStates::Animated},
                            {"RagdollToAnim", PlayerStates::RagdollToAnim}});
 
 WOBBLE_COMPONENT(RagdollSystem) {
-    t.Field("m_State", &RagdollSystem::m_State);
-    t.Field("DetectCollision", &RagdollSystem::DetectCollision);
-    t.Field("MaxForceTolerance", &RagdollSystem::MaxForceTolerance);
-    t.Field("WaitForGetUp", &RagdollSystem::WaitForGetUp);
-    t.Field("GetUpFromBelly", &RagdollSystem::GetUpFromBelly);
-    t.Field("GetUpFromBack", &RagdollSystem::GetUpFromBack);
-    t.Field("m_HipsTransform", &RagdollSystem::m_HipsTransform);
-    t.Field("HitSpeed", &RagdollSystem::HitSpeed);
-    t.Field("Timer", &RagdollSystem::Timer);
-    t.Field("m_BlendAmount", &RagdollSystem::m_BlendAmount);
-    t.Field("player", &RagdollSystem::player);
-    t.Field("multiplyer", &RagdollSystem::multiplyer);
-    t.Field("mag", &RagdollSystem::mag);
-    t.Field("LieOnBack", &RagdollSystem::LieOnBack);
-    t.Method("GotHit", &RagdollSystem::GotHit);
+    WOBBLE_STATE(m_State);
+    WOBBLE_FIELD(DetectCollision);
+    WOBBLE_STATE(MaxForceTolerance);
+    WOBBLE_FIELD(WaitForGetUp);
+    WOBBLE_FIELD(GetUpFromBelly);
+    WOBBLE_FIELD(GetUpFromBack);
+    WOBBLE_STATE(m_HipsTransform);
+    WOBBLE_STATE(HitSpeed);
+    WOBBLE_STATE(Timer);
+    WOBBLE_STATE(m_BlendAmount);
+    WOBBLE_STATE(player);
+    WOBBLE_FIELD(multiplyer);
+    WOBBLE_FIELD(mag);
+    WOBBLE_STATE(LieOnBack);
+    WOBBLE_METHOD(GotHit);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameEngine.h"
 #include "e2e/E2eSupport.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
@@ -27,7 +28,7 @@ protected:
         PlatformOptions o;
         o.seed = seed;
         o.dataDir = m_dir / "data";
-        return CreateEngine(o);
+        return CreateGameEngine(o);
     }
 
     // The hash after loading the playground and after each of `frames` frames.

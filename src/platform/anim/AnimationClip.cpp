@@ -42,22 +42,22 @@ void FailAtPath(LoadContext& ctx, const std::vector<std::string>& path, const st
 }
 
 WOBBLE_RECORD(AnimationKey) {
-    t.Field("t", &AnimationKey::t);
-    t.Field("v", &AnimationKey::v);
+    WOBBLE_FIELD(t);
+    WOBBLE_FIELD(v);
 }
 
 WOBBLE_RECORD(AnimationCurve) {
-    t.Field("path", &AnimationCurve::path);
-    t.Field("property", &AnimationCurve::property);
-    t.Field("interpolation", &AnimationCurve::interpolation);
-    t.Field("keys", &AnimationCurve::keys);
+    WOBBLE_FIELD(path);
+    WOBBLE_FIELD(property);
+    WOBBLE_FIELD(interpolation);
+    WOBBLE_FIELD(keys);
 }
 
 WOBBLE_RECORD(AnimationClip) {
-    t.Field("name", &AnimationClip::name);
-    t.Field("length", &AnimationClip::length);
-    t.Field("loop", &AnimationClip::loop);
-    t.Field("curves", &AnimationClip::curves);
+    WOBBLE_FIELD(name);
+    WOBBLE_FIELD(length);
+    WOBBLE_FIELD(loop);
+    WOBBLE_FIELD(curves);
     t.Check(&CheckClip);
 }
 

@@ -10,9 +10,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(Animator) {
-    t.Field("controller", &Animator::controller);
-    t.Field("skeleton", &Animator::skeleton);
-    t.Field("speed", &Animator::speed);
+    WOBBLE_FIELD(controller);
+    WOBBLE_FIELD(skeleton);
+    WOBBLE_FIELD(speed);
 }
 
 namespace {

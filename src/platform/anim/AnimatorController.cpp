@@ -71,55 +71,55 @@ int ClipSlot(AnimatorController& c, const AnimationClip* clip) {
 }  // namespace
 
 WOBBLE_RECORD(AnimatorParameter) {
-    t.Field("name", &AnimatorParameter::name);
-    t.Field("type", &AnimatorParameter::type);
-    t.Field("defaultFloat", &AnimatorParameter::defaultFloat);
-    t.Field("defaultBool", &AnimatorParameter::defaultBool);
+    WOBBLE_FIELD(name);
+    WOBBLE_FIELD(type);
+    WOBBLE_FIELD(defaultFloat);
+    WOBBLE_FIELD(defaultBool);
 }
 
 WOBBLE_RECORD(AnimatorCondition) {
-    t.Field("parameter", &AnimatorCondition::parameter);
-    t.Field("mode", &AnimatorCondition::mode);
-    t.Field("threshold", &AnimatorCondition::threshold);
+    WOBBLE_FIELD(parameter);
+    WOBBLE_FIELD(mode);
+    WOBBLE_FIELD(threshold);
 }
 
 WOBBLE_RECORD(BlendChild) {
-    t.Field("clip", &BlendChild::clip);
-    t.Field("clipName", &BlendChild::clipName);
-    t.Field("threshold", &BlendChild::threshold);
+    WOBBLE_FIELD(clip);
+    WOBBLE_FIELD(clipName);
+    WOBBLE_FIELD(threshold);
 }
 
 WOBBLE_RECORD(AnimatorState) {
-    t.Field("name", &AnimatorState::name);
-    t.Field("clip", &AnimatorState::clip);
-    t.Field("clipName", &AnimatorState::clipName);
-    t.Field("blendParameter", &AnimatorState::blendParameter);
-    t.Field("blend", &AnimatorState::blend);
-    t.Field("speed", &AnimatorState::speed);
-    t.Field("loop", &AnimatorState::loop);
+    WOBBLE_FIELD(name);
+    WOBBLE_FIELD(clip);
+    WOBBLE_FIELD(clipName);
+    WOBBLE_FIELD(blendParameter);
+    WOBBLE_FIELD(blend);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(loop);
 }
 
 WOBBLE_RECORD(AnimatorTransition) {
-    t.Field("from", &AnimatorTransition::from);
-    t.Field("to", &AnimatorTransition::to);
-    t.Field("conditions", &AnimatorTransition::conditions);
-    t.Field("hasExitTime", &AnimatorTransition::hasExitTime);
-    t.Field("exitTime", &AnimatorTransition::exitTime);
-    t.Field("duration", &AnimatorTransition::duration);
+    WOBBLE_FIELD(from);
+    WOBBLE_FIELD(to);
+    WOBBLE_FIELD(conditions);
+    WOBBLE_FIELD(hasExitTime);
+    WOBBLE_FIELD(exitTime);
+    WOBBLE_FIELD(duration);
 }
 
 WOBBLE_RECORD(AnimatorLayer) {
-    t.Field("name", &AnimatorLayer::name);
-    t.Field("weight", &AnimatorLayer::weight);
-    t.Field("mask", &AnimatorLayer::mask);
-    t.Field("defaultState", &AnimatorLayer::defaultState);
-    t.Field("states", &AnimatorLayer::states);
-    t.Field("transitions", &AnimatorLayer::transitions);
+    WOBBLE_FIELD(name);
+    WOBBLE_FIELD(weight);
+    WOBBLE_FIELD(mask);
+    WOBBLE_FIELD(defaultState);
+    WOBBLE_FIELD(states);
+    WOBBLE_FIELD(transitions);
 }
 
 WOBBLE_RECORD(AnimatorController) {
-    t.Field("parameters", &AnimatorController::parameters);
-    t.Field("layers", &AnimatorController::layers);
+    WOBBLE_FIELD(parameters);
+    WOBBLE_FIELD(layers);
     t.Check(&CheckController);
 }
 

@@ -52,11 +52,11 @@ const char* HumanBoneName(HumanBone bone) {
 }
 
 WOBBLE_RECORD(SkeletonBone) {
-    t.Field("bone", &SkeletonBone::bone);
-    t.Field("path", &SkeletonBone::path);
+    WOBBLE_FIELD(bone);
+    WOBBLE_FIELD(path);
 }
 
 WOBBLE_RECORD(Skeleton) {
-    t.Field("bones", &Skeleton::bones);
+    WOBBLE_FIELD(bones);
     t.Check(&CheckSkeleton);
 }

@@ -10,14 +10,14 @@ WOBBLE_ENUM(AudioGroup, {{"Master", AudioGroup::Master},
                          {"SFX", AudioGroup::SFX}});
 
 WOBBLE_COMPONENT(AudioSource) {
-    t.Field("clip", &AudioSource::clip);
-    t.Field("volume", &AudioSource::volume);
-    t.Field("pitch", &AudioSource::pitch);
-    t.Field("loop", &AudioSource::loop);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Field("outputGroup", &AudioSource::outputGroup);
-    t.Method("Play", &AudioSource::Play);
-    t.Method("Stop", &AudioSource::Stop);
+    WOBBLE_FIELD(clip);
+    WOBBLE_FIELD(volume);
+    WOBBLE_FIELD(pitch);
+    WOBBLE_FIELD(loop);
+    WOBBLE_FIELD(playOnAwake);
+    WOBBLE_FIELD(outputGroup);
+    WOBBLE_METHOD(Play);
+    WOBBLE_METHOD(Stop);
 }
 
 AudioModule* AudioSource::Audio() {

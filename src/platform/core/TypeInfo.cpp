@@ -15,7 +15,7 @@ Registry& R() {
     static Registry r;
     return r;
 }
-// Bases register in whatever order static initialisers run; link them on first use.
+// A type may register before its base (lists run folder by folder); link them on first use.
 void Link() {
     Registry& r = R();
     if (r.linked) return;

@@ -1,8 +1,12 @@
 #pragma once
 // Run-time type tables: every component type (and every record type that scene data can
 // hold) registers its fields and the methods that data may call by name. The scene loader,
-// SendMessage, Invoke, button bindings, the state hash and tests all go through these tables,
+// SendMessage, Invoke, button bindings, the inspector and tests all go through these tables,
 // so the names here are the names level data uses, letter for letter.
+//
+// Nothing registers itself: the platform's types join at engine creation
+// (RegisterPlatformTypes, platform/Platform.h) and the game's through the game's own entry
+// point, each folder from its list (platform/scene/TypeList.h).
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +44,9 @@ struct FieldInfo {
     std::string name;
     // What the field holds, in words for error messages ("float", "list of int").
     std::string typeName;
+    // Run-time state: set only by code while the game runs, so scene data may not set it
+    // (the loader refuses it); still written for the inspector and tests.
+    bool state = false;
     // Reads a JSON value into the field of `owner`; throws SceneError (through ctx) on a
     // value of the wrong shape. References are resolved later through ctx.
     std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
@@ -97,7 +104,8 @@ struct TypeInfo {
 
 namespace TypeRegistry {
 
-// Registers a type; its name must be unique.
+// Registers a type; its name and C++ type must be new (registration functions check Find
+// first, so running a type list twice adds nothing).
 TypeInfo& Add(std::string name, std::type_index cppType);
 const TypeInfo* Find(std::string_view name);
 const TypeInfo* Find(std::type_index cppType);

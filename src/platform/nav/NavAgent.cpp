@@ -15,14 +15,14 @@
 using namespace nav_detail;
 
 WOBBLE_COMPONENT(NavMeshAgent) {
-    t.Field("updatePosition", &NavMeshAgent::updatePosition);
-    t.Field("updateRotation", &NavMeshAgent::updateRotation);
-    t.Field("radius", &NavMeshAgent::radius);
-    t.Field("height", &NavMeshAgent::height);
-    t.Field("speed", &NavMeshAgent::speed);
-    t.Field("acceleration", &NavMeshAgent::acceleration);
-    t.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-    t.Field("replanDistance", &NavMeshAgent::replanDistance);
+    WOBBLE_FIELD(updatePosition);
+    WOBBLE_FIELD(updateRotation);
+    WOBBLE_FIELD(radius);
+    WOBBLE_FIELD(height);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(acceleration);
+    WOBBLE_FIELD(stoppingDistance);
+    WOBBLE_FIELD(replanDistance);
 }
 
 namespace {

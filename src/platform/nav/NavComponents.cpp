@@ -17,36 +17,36 @@ WOBBLE_ENUM(NavMeshObstacleShape,
             {{"Box", NavMeshObstacleShape::Box}, {"Cylinder", NavMeshObstacleShape::Cylinder}});
 
 WOBBLE_COMPONENT(NavMeshSurface) {
-    t.Field("agentRadius", &NavMeshSurface::agentRadius);
-    t.Field("agentHeight", &NavMeshSurface::agentHeight);
-    t.Field("maxClimb", &NavMeshSurface::maxClimb);
-    t.Field("maxSlope", &NavMeshSurface::maxSlope);
-    t.Field("cellSize", &NavMeshSurface::cellSize);
-    t.Field("cellHeight", &NavMeshSurface::cellHeight);
-    t.Field("tileSize", &NavMeshSurface::tileSize);
+    WOBBLE_FIELD(agentRadius);
+    WOBBLE_FIELD(agentHeight);
+    WOBBLE_FIELD(maxClimb);
+    WOBBLE_FIELD(maxSlope);
+    WOBBLE_FIELD(cellSize);
+    WOBBLE_FIELD(cellHeight);
+    WOBBLE_FIELD(tileSize);
 }
 
 WOBBLE_COMPONENT(NavMeshSource) {
-    t.Field("includeChildren", &NavMeshSource::includeChildren);
+    WOBBLE_FIELD(includeChildren);
 }
 
 WOBBLE_COMPONENT(NavMeshObstacle) {
-    t.Field("shape", &NavMeshObstacle::shape);
-    t.Field("center", &NavMeshObstacle::center);
-    t.Field("size", &NavMeshObstacle::size);
-    t.Field("radius", &NavMeshObstacle::radius);
-    t.Field("height", &NavMeshObstacle::height);
-    t.Field("carving", &NavMeshObstacle::carving);
+    WOBBLE_FIELD(shape);
+    WOBBLE_FIELD(center);
+    WOBBLE_FIELD(size);
+    WOBBLE_FIELD(radius);
+    WOBBLE_FIELD(height);
+    WOBBLE_FIELD(carving);
 }
 
 WOBBLE_COMPONENT(OffMeshLink) {
-    t.Field("startTransform", &OffMeshLink::startTransform);
-    t.Field("endTransform", &OffMeshLink::endTransform);
-    t.Field("startPoint", &OffMeshLink::startPoint);
-    t.Field("endPoint", &OffMeshLink::endPoint);
-    t.Field("biDirectional", &OffMeshLink::biDirectional);
-    t.Field("activated", &OffMeshLink::activated);
-    t.Field("radius", &OffMeshLink::radius);
+    WOBBLE_FIELD(startTransform);
+    WOBBLE_FIELD(endTransform);
+    WOBBLE_FIELD(startPoint);
+    WOBBLE_FIELD(endPoint);
+    WOBBLE_FIELD(biDirectional);
+    WOBBLE_FIELD(activated);
+    WOBBLE_FIELD(radius);
 }
 
 namespace {

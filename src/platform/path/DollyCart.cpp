@@ -9,12 +9,12 @@ WOBBLE_ENUM(CartUpdateMethod,
             {{"Update", CartUpdateMethod::Update}, {"FixedUpdate", CartUpdateMethod::FixedUpdate}});
 
 WOBBLE_COMPONENT(DollyCart) {
-    t.Field("m_Path", &DollyCart::m_Path);
-    t.Field("m_Speed", &DollyCart::m_Speed);
-    t.Field("m_PositionUnits", &DollyCart::m_PositionUnits);
-    t.Field("m_Position", &DollyCart::m_Position);
-    t.Field("m_UpdateMethod", &DollyCart::m_UpdateMethod);
-    t.Method("SetCartPosition", &DollyCart::SetCartPosition);
+    WOBBLE_FIELD(m_Path);
+    WOBBLE_FIELD(m_Speed);
+    WOBBLE_FIELD(m_PositionUnits);
+    WOBBLE_FIELD(m_Position);
+    WOBBLE_FIELD(m_UpdateMethod);
+    WOBBLE_METHOD(SetCartPosition);
 }
 
 void DollyCart::FixedUpdate() {

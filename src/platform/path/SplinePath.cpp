@@ -13,15 +13,15 @@ WOBBLE_ENUM(PositionUnits, {{"PathUnits", PositionUnits::PathUnits},
                             {"Normalized", PositionUnits::Normalized}});
 
 WOBBLE_RECORD(SplineWaypoint) {
-    t.Field("position", &SplineWaypoint::position);
-    t.Field("roll", &SplineWaypoint::roll);
+    WOBBLE_FIELD(position);
+    WOBBLE_FIELD(roll);
 }
 
 WOBBLE_COMPONENT(SplinePath) {
-    t.Field("waypoints", &SplinePath::waypoints);
-    t.Field("looped", &SplinePath::looped);
-    t.Field("resolution", &SplinePath::resolution);
-    t.Method("InvalidateDistanceCache", &SplinePath::InvalidateDistanceCache);
+    WOBBLE_FIELD(waypoints);
+    WOBBLE_FIELD(looped);
+    WOBBLE_FIELD(resolution);
+    WOBBLE_METHOD(InvalidateDistanceCache);
 }
 
 namespace {

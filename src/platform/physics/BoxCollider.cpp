@@ -7,7 +7,7 @@ using namespace physics_detail;
 
 WOBBLE_COMPONENT(BoxCollider) {
     t.Base<Collider>();
-    t.Field("size", &BoxCollider::size);
+    WOBBLE_FIELD(size);
 }
 
 namespace {

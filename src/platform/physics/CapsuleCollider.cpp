@@ -7,9 +7,9 @@
 
 WOBBLE_COMPONENT(CapsuleCollider) {
     t.Base<Collider>();
-    t.Field("radius", &CapsuleCollider::radius);
-    t.Field("height", &CapsuleCollider::height);
-    t.Field("direction", &CapsuleCollider::direction);
+    WOBBLE_FIELD(radius);
+    WOBBLE_FIELD(height);
+    WOBBLE_FIELD(direction);
 }
 
 namespace {

@@ -13,17 +13,17 @@ WOBBLE_ENUM(JointKind, {{"ConeTwist", JointKind::ConeTwist},
                         {"Fixed", JointKind::Fixed}});
 
 WOBBLE_COMPONENT(CharacterJoint) {
-    t.Field("connectedBody", &CharacterJoint::connectedBody);
-    t.Field("kind", &CharacterJoint::kind);
-    t.Field("anchor", &CharacterJoint::anchor);
-    t.Field("axis", &CharacterJoint::axis);
-    t.Field("swingAxis", &CharacterJoint::swingAxis);
-    t.Field("swing1Limit", &CharacterJoint::swing1Limit);
-    t.Field("swing2Limit", &CharacterJoint::swing2Limit);
-    t.Field("twistLimit", &CharacterJoint::twistLimit);
-    t.Field("lowLimit", &CharacterJoint::lowLimit);
-    t.Field("highLimit", &CharacterJoint::highLimit);
-    t.Field("enableCollision", &CharacterJoint::enableCollision);
+    WOBBLE_FIELD(connectedBody);
+    WOBBLE_FIELD(kind);
+    WOBBLE_FIELD(anchor);
+    WOBBLE_FIELD(axis);
+    WOBBLE_FIELD(swingAxis);
+    WOBBLE_FIELD(swing1Limit);
+    WOBBLE_FIELD(swing2Limit);
+    WOBBLE_FIELD(twistLimit);
+    WOBBLE_FIELD(lowLimit);
+    WOBBLE_FIELD(highLimit);
+    WOBBLE_FIELD(enableCollision);
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #include "platform/physics/Collider.h"
 
-#include <typeindex>
-
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/scene/Reflect.h"
 
@@ -12,22 +10,17 @@ uint64_t NextColliderSerial() {
     return ++next;
 }
 
-// Collider itself is abstract: registered by hand, with fields but no factory, so data can
-// name it as a base ("#Collider") but never add one.
-const bool g_colliderRegistered = [] {
-    TypeInfo& info = TypeRegistry::Add("Collider", std::type_index(typeid(Collider)));
-    info.isComponent = true;
-    info.hooks = HookMaskOf<Collider>();
-    TypeBuilder<Collider> t(info);
-    t.Field("isTrigger", &Collider::isTrigger);
-    t.Field("center", &Collider::center);
-    t.Field("friction", &Collider::friction);
-    t.Field("bounciness", &Collider::bounciness);
-    t.Field("rollingFriction", &Collider::rollingFriction);
-    return true;
-}();
-
 }  // namespace
+
+// Collider itself is abstract: a table with fields but no factory, so data can name it as a
+// base ("#Collider") but never add one.
+WOBBLE_COMPONENT(Collider) {
+    WOBBLE_FIELD(isTrigger);
+    WOBBLE_FIELD(center);
+    WOBBLE_FIELD(friction);
+    WOBBLE_FIELD(bounciness);
+    WOBBLE_FIELD(rollingFriction);
+}
 
 Collider::Collider() : m_rt(std::make_unique<ColliderRuntime>()), m_serial(NextColliderSerial()) {}
 

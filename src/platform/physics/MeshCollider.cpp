@@ -12,9 +12,9 @@ using namespace physics_detail;
 
 WOBBLE_COMPONENT(MeshCollider) {
     t.Base<Collider>();
-    t.Field("vertices", &MeshCollider::vertices);
-    t.Field("triangles", &MeshCollider::triangles);
-    t.Field("convex", &MeshCollider::convex);
+    WOBBLE_FIELD(vertices);
+    WOBBLE_FIELD(triangles);
+    WOBBLE_FIELD(convex);
 }
 
 namespace {

@@ -5,8 +5,19 @@
 #include <algorithm>
 
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/scene/Reflect.h"
 
 using namespace physics_detail;
+
+// A hit is a record scene data may hold (the inspector shows a character's last one).
+WOBBLE_RECORD(RaycastHit) {
+    WOBBLE_FIELD(point);
+    WOBBLE_FIELD(normal);
+    WOBBLE_FIELD(distance);
+    WOBBLE_FIELD(collider);
+    WOBBLE_FIELD(rigidbody);
+    WOBBLE_FIELD(gameObject);
+}
 
 namespace {
 

@@ -82,14 +82,14 @@ WOBBLE_ENUM(QueryTriggerInteraction, {{"UseGlobal", QueryTriggerInteraction::Use
                                       {"Collide", QueryTriggerInteraction::Collide}});
 
 WOBBLE_COMPONENT(Rigidbody) {
-    t.Field("mass", &Rigidbody::mass);
-    t.Field("drag", &Rigidbody::drag);
-    t.Field("angularDrag", &Rigidbody::angularDrag);
-    t.Field("useGravity", &Rigidbody::useGravity);
-    t.Field("isKinematic", &Rigidbody::isKinematic);
-    t.Field("constraints", &Rigidbody::constraints);
-    t.Method("WakeUp", &Rigidbody::WakeUp);
-    t.Method("Sleep", &Rigidbody::Sleep);
+    WOBBLE_FIELD(mass);
+    WOBBLE_FIELD(drag);
+    WOBBLE_FIELD(angularDrag);
+    WOBBLE_FIELD(useGravity);
+    WOBBLE_FIELD(isKinematic);
+    WOBBLE_FIELD(constraints);
+    WOBBLE_METHOD(WakeUp);
+    WOBBLE_METHOD(Sleep);
 }
 
 Rigidbody::Rigidbody() : m_rt(std::make_unique<BodyRuntime>()), m_serial(NextBodySerial()) {}

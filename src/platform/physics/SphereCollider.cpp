@@ -7,7 +7,7 @@
 
 WOBBLE_COMPONENT(SphereCollider) {
     t.Base<Collider>();
-    t.Field("radius", &SphereCollider::radius);
+    WOBBLE_FIELD(radius);
 }
 
 namespace {

@@ -10,10 +10,10 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(Camera) {
-    t.Field("fieldOfView", &Camera::fieldOfView);
-    t.Field("nearClipPlane", &Camera::nearClipPlane);
-    t.Field("farClipPlane", &Camera::farClipPlane);
-    t.Field("depth", &Camera::depth);
+    WOBBLE_FIELD(fieldOfView);
+    WOBBLE_FIELD(nearClipPlane);
+    WOBBLE_FIELD(farClipPlane);
+    WOBBLE_FIELD(depth);
 }
 
 namespace {

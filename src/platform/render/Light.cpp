@@ -7,10 +7,10 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(Light) {
-    t.Field("color", &Light::color);
-    t.Field("intensity", &Light::intensity);
-    t.Field("shadows", &Light::shadows);
-    t.Field("shadowStrength", &Light::shadowStrength);
+    WOBBLE_FIELD(color);
+    WOBBLE_FIELD(intensity);
+    WOBBLE_FIELD(shadows);
+    WOBBLE_FIELD(shadowStrength);
 }
 
 namespace {

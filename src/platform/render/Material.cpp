@@ -3,8 +3,8 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(Material) {
-    t.Field("color", &Material::color);
-    t.Field("texture", &Material::texture);
-    t.Field("textureOffset", &Material::textureOffset);
-    t.Field("textureScale", &Material::textureScale);
+    WOBBLE_FIELD(color);
+    WOBBLE_FIELD(texture);
+    WOBBLE_FIELD(textureOffset);
+    WOBBLE_FIELD(textureScale);
 }

@@ -9,12 +9,12 @@
 
 WOBBLE_COMPONENT(MeshRenderer) {
     RendererFields(t);
-    t.Field("mesh", &MeshRenderer::mesh);
-    t.Field("size", &MeshRenderer::size);
-    t.Field("radius", &MeshRenderer::radius);
-    t.Field("height", &MeshRenderer::height);
-    t.Field("vertices", &MeshRenderer::vertices);
-    t.Field("triangles", &MeshRenderer::triangles);
+    WOBBLE_FIELD(mesh);
+    WOBBLE_FIELD(size);
+    WOBBLE_FIELD(radius);
+    WOBBLE_FIELD(height);
+    WOBBLE_FIELD(vertices);
+    WOBBLE_FIELD(triangles);
 }
 
 namespace {

@@ -10,22 +10,22 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(ParticleSystem) {
-    t.Field("maxParticles", &ParticleSystem::maxParticles);
-    t.Field("burstCount", &ParticleSystem::burstCount);
-    t.Field("emissionRate", &ParticleSystem::emissionRate);
-    t.Field("duration", &ParticleSystem::duration);
-    t.Field("lifetime", &ParticleSystem::lifetime);
-    t.Field("startSpeed", &ParticleSystem::startSpeed);
-    t.Field("spread", &ParticleSystem::spread);
-    t.Field("gravity", &ParticleSystem::gravity);
-    t.Field("startColor", &ParticleSystem::startColor);
-    t.Field("endColor", &ParticleSystem::endColor);
-    t.Field("startSize", &ParticleSystem::startSize);
-    t.Field("endSize", &ParticleSystem::endSize);
-    t.Field("looping", &ParticleSystem::looping);
-    t.Field("playOnAwake", &ParticleSystem::playOnAwake);
-    t.Method("Play", &ParticleSystem::Play);
-    t.Method("Stop", &ParticleSystem::Stop);
+    WOBBLE_FIELD(maxParticles);
+    WOBBLE_FIELD(burstCount);
+    WOBBLE_FIELD(emissionRate);
+    WOBBLE_FIELD(duration);
+    WOBBLE_FIELD(lifetime);
+    WOBBLE_FIELD(startSpeed);
+    WOBBLE_FIELD(spread);
+    WOBBLE_FIELD(gravity);
+    WOBBLE_FIELD(startColor);
+    WOBBLE_FIELD(endColor);
+    WOBBLE_FIELD(startSize);
+    WOBBLE_FIELD(endSize);
+    WOBBLE_FIELD(looping);
+    WOBBLE_FIELD(playOnAwake);
+    WOBBLE_METHOD(Play);
+    WOBBLE_METHOD(Stop);
 }
 
 namespace {

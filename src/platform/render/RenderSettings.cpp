@@ -7,15 +7,15 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(RenderSettings) {
-    t.Field("skyTopColor", &RenderSettings::skyTopColor);
-    t.Field("skyHorizonColor", &RenderSettings::skyHorizonColor);
-    t.Field("skyBottomColor", &RenderSettings::skyBottomColor);
-    t.Field("ambientColor", &RenderSettings::ambientColor);
-    t.Field("ambientIntensity", &RenderSettings::ambientIntensity);
-    t.Field("fog", &RenderSettings::fog);
-    t.Field("fogColor", &RenderSettings::fogColor);
-    t.Field("fogStart", &RenderSettings::fogStart);
-    t.Field("fogEnd", &RenderSettings::fogEnd);
+    WOBBLE_FIELD(skyTopColor);
+    WOBBLE_FIELD(skyHorizonColor);
+    WOBBLE_FIELD(skyBottomColor);
+    WOBBLE_FIELD(ambientColor);
+    WOBBLE_FIELD(ambientIntensity);
+    WOBBLE_FIELD(fog);
+    WOBBLE_FIELD(fogColor);
+    WOBBLE_FIELD(fogStart);
+    WOBBLE_FIELD(fogEnd);
 }
 
 namespace {

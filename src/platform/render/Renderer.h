@@ -45,10 +45,12 @@ private:
     std::unique_ptr<Material> m_instance;
 };
 
-// Registers Renderer's fields on a derived type's table.
+// Registers Renderer's fields on a derived type's table. Spelled out rather than through
+// WOBBLE_FIELD, which this header does not include; data calls the material asset
+// "material".
 template <class D>
 void RendererFields(TypeBuilder<D>& t) {
-    t.Field("material", static_cast<Material * D::*>(&Renderer::materialAsset));
-    t.Field("castShadows", static_cast<bool D::*>(&Renderer::castShadows));
-    t.Field("receiveShadows", static_cast<bool D::*>(&Renderer::receiveShadows));
+    t.Field("material", &Renderer::materialAsset);
+    t.Field("castShadows", &Renderer::castShadows);
+    t.Field("receiveShadows", &Renderer::receiveShadows);
 }

@@ -6,18 +6,18 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(SkinnedPart) {
-    t.Field("bone", &SkinnedPart::bone);
-    t.Field("shape", &SkinnedPart::shape);
-    t.Field("size", &SkinnedPart::size);
-    t.Field("radius", &SkinnedPart::radius);
-    t.Field("height", &SkinnedPart::height);
-    t.Field("offset", &SkinnedPart::offset);
-    t.Field("rotation", &SkinnedPart::rotation);
+    WOBBLE_FIELD(bone);
+    WOBBLE_FIELD(shape);
+    WOBBLE_FIELD(size);
+    WOBBLE_FIELD(radius);
+    WOBBLE_FIELD(height);
+    WOBBLE_FIELD(offset);
+    WOBBLE_FIELD(rotation);
 }
 
 WOBBLE_COMPONENT(SkinnedMeshRenderer) {
     RendererFields(t);
-    t.Field("parts", &SkinnedMeshRenderer::parts);
+    WOBBLE_FIELD(parts);
 }
 
 glm::mat4 SkinnedMeshRenderer::PartMatrix(size_t index) const {

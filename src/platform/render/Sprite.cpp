@@ -3,7 +3,7 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(Sprite) {
-    t.Field("texture", &Sprite::texture);
-    t.Field("rect", &Sprite::rect);
-    t.Field("color", &Sprite::color);
+    WOBBLE_FIELD(texture);
+    WOBBLE_FIELD(rect);
+    WOBBLE_FIELD(color);
 }

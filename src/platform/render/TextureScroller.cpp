@@ -8,8 +8,8 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(TextureScroller) {
-    t.Field("speed", &TextureScroller::speed);
-    t.Field("shared", &TextureScroller::shared);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(shared);
 }
 
 void TextureScroller::Start() {

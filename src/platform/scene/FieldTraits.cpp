@@ -30,7 +30,8 @@ std::string EnumTable::Names() const {
 }
 
 namespace {
-// Filled by static initialisers of other files, so it must exist before any of them runs.
+// Filled by the type lists at engine creation; a function-local table, so it exists whenever
+// the first list runs.
 std::map<std::type_index, EnumTable>& Enums() {
     static std::map<std::type_index, EnumTable> tables;
     return tables;
@@ -39,11 +40,16 @@ std::map<std::type_index, EnumTable>& Enums() {
 
 namespace EnumRegistry {
 void Add(std::type_index type, EnumTable table) {
-    Enums()[type] = std::move(table);
+    Enums().try_emplace(type, std::move(table));
 }
 const EnumTable* Find(std::type_index type) {
     auto it = Enums().find(type);
     return it == Enums().end() ? nullptr : &it->second;
+}
+const EnumTable* FindNamed(std::string_view typeName) {
+    for (const auto& [type, table] : Enums())
+        if (table.typeName == typeName) return &table;
+    return nullptr;
 }
 }  // namespace EnumRegistry
 

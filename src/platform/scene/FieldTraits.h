@@ -41,8 +41,8 @@ class Template;
 
 namespace field_detail {
 
-// The C++ name of T ("GameData"), for messages; needs no registration, so it works while
-// static initialisers are still registering types.
+// The C++ name of T ("GameData"), for messages; needs no registration, so it names types
+// that were never registered too.
 template <class T>
 constexpr std::string_view TypeNameOf() {
     std::string_view p = __PRETTY_FUNCTION__;
@@ -81,26 +81,31 @@ struct EnumTable {
 namespace EnumRegistry {
 void Add(std::type_index type, EnumTable table);
 const EnumTable* Find(std::type_index type);
+// By the name it was registered under ("PlayerState"), or null.
+const EnumTable* FindNamed(std::string_view typeName);
 }  // namespace EnumRegistry
 
+// Registers an enumeration's names; one already registered keeps its table.
 template <class E>
-bool RegisterEnum(const char* typeName, std::initializer_list<std::pair<const char*, E>> entries) {
+void RegisterEnum(const char* typeName, std::initializer_list<std::pair<const char*, E>> entries) {
     static_assert(std::is_enum_v<E>);
+    if (EnumRegistry::Find(std::type_index(typeid(E)))) return;
     EnumTable table;
     table.typeName = typeName;
     for (const auto& [name, value] : entries)
         table.entries.emplace_back(name, static_cast<long long>(value));
     EnumRegistry::Add(std::type_index(typeid(E)), std::move(table));
-    return true;
 }
 
-#define WOBBLE_ENUM_CAT2(a, b) a##b
-#define WOBBLE_ENUM_CAT(a, b) WOBBLE_ENUM_CAT2(a, b)
-// WOBBLE_ENUM(PlayerState, {{"Grounded", PlayerState::Grounded}, ...}) at namespace scope in
-// one .cpp file.
-#define WOBBLE_ENUM(Type, ...)                                                  \
-    [[maybe_unused]] static const bool WOBBLE_ENUM_CAT(wobbleEnum_, __LINE__) = \
-        RegisterEnum<Type>(#Type, __VA_ARGS__)
+// WOBBLE_ENUM(PlayerState, {{"Grounded", PlayerState::Grounded}, ...}); at namespace scope
+// in one .cpp file defines the enumeration's registration function, which its folder's type
+// list calls (WOBBLE_REGISTER(PlayerState)).
+#define WOBBLE_ENUM(Type, ...)                  \
+    void WobbleRegisterType_##Type();           \
+    void WobbleRegisterType_##Type() {          \
+        RegisterEnum<Type>(#Type, __VA_ARGS__); \
+    }                                           \
+    void WobbleRegisterType_##Type()
 
 // --- The traits ------------------------------------------------------------------------
 

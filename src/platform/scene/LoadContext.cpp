@@ -99,8 +99,13 @@ std::string LoadContext::Describe(const nlohmann::json& j) {
 std::string LoadContext::FieldNames(const TypeInfo& type) {
     std::string list;
     for (const TypeInfo* t = &type; t; t = t->base)
-        for (const auto& f : t->fields) list += (list.empty() ? "" : ", ") + f.name;
+        for (const auto& f : t->fields)
+            if (!f.state) list += (list.empty() ? "" : ", ") + f.name;
     return list.empty() ? "none" : list;
+}
+
+void LoadContext::FailRunTimeState(const TypeInfo& type, const FieldInfo& field) const {
+    Fail(type.name + "." + field.name + " is run-time state; scenes cannot set it");
 }
 
 void LoadContext::CheckKeys(const nlohmann::json& j,
@@ -224,6 +229,7 @@ void LoadContext::ReadRecord(void* record, const TypeInfo* type, std::string_vie
         if (!f)
             Fail("unknown field \"" + it.key() + "\" of " + type->name +
                  " (fields: " + FieldNames(*type) + ")");
+        if (f->state) FailRunTimeState(*type, *f);
         f->read(record, it.value(), *this);
     }
     if (type->check) type->check(record, *this);

@@ -20,6 +20,7 @@ class GameObject;
 class Layers;
 class SceneFiles;
 class Template;
+struct FieldInfo;
 struct TypeInfo;
 
 class SceneError : public std::runtime_error {
@@ -122,8 +123,11 @@ public:
 
     // Short description of a JSON value for messages: `string "fast"`, `array [1,2]`.
     static std::string Describe(const nlohmann::json& j);
-    // "Speed, jumpSpeed, target" (every field, bases included) for messages.
+    // "Speed, jumpSpeed, target" (every authored field, bases included) for messages.
     static std::string FieldNames(const TypeInfo& type);
+    // Refuses a value for a run-time state field (FieldInfo::state) of `type`, which only
+    // code sets while the game runs.
+    [[noreturn]] void FailRunTimeState(const TypeInfo& type, const FieldInfo& field) const;
     // Fails on any key of `j` (an object) that is not in `allowed`.
     void CheckKeys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed,
                    std::string_view what);

@@ -341,6 +341,7 @@ void SceneBuilder::ReadValues() {
             if (!f)
                 m_ctx.Fail("unknown field \"" + key + "\" of " + v.type->name +
                            " (fields: " + LoadContext::FieldNames(*v.type) + ")");
+            if (f->state) m_ctx.FailRunTimeState(*v.type, *f);
             if (v.isOverride) {
                 auto [entry, fresh] =
                     overridden.try_emplace({v.component, f}, v.depth, m_ctx.jsonPath());

@@ -5,14 +5,14 @@
 #include "platform/ui/Image.h"
 
 WOBBLE_COMPONENT(Button) {
-    t.Field("interactable", &Button::interactable);
-    t.Field("normalColor", &Button::normalColor);
-    t.Field("highlightedColor", &Button::highlightedColor);
-    t.Field("pressedColor", &Button::pressedColor);
-    t.Field("disabledColor", &Button::disabledColor);
-    t.Field("targetGraphic", &Button::targetGraphic);
-    t.Field("onClick", &Button::onClick);
-    t.Method("Click", &Button::Click);
+    WOBBLE_FIELD(interactable);
+    WOBBLE_FIELD(normalColor);
+    WOBBLE_FIELD(highlightedColor);
+    WOBBLE_FIELD(pressedColor);
+    WOBBLE_FIELD(disabledColor);
+    WOBBLE_FIELD(targetGraphic);
+    WOBBLE_FIELD(onClick);
+    WOBBLE_METHOD(Click);
 }
 
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(Canvas) {
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.Field("sortingOrder", &Canvas::sortingOrder);
+    WOBBLE_FIELD(referenceResolution);
+    WOBBLE_FIELD(matchWidthOrHeight);
+    WOBBLE_FIELD(sortingOrder);
 }
 
 float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float match) {

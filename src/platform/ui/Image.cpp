@@ -3,9 +3,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(Image) {
-    t.Field("sprite", &Image::sprite);
-    t.Field("color", &Image::color);
-    t.Field("raycastTarget", &Image::raycastTarget);
-    t.Field("fillAmount", &Image::fillAmount);
-    t.Field("cornerRadius", &Image::cornerRadius);
+    WOBBLE_FIELD(sprite);
+    WOBBLE_FIELD(color);
+    WOBBLE_FIELD(raycastTarget);
+    WOBBLE_FIELD(fillAmount);
+    WOBBLE_FIELD(cornerRadius);
 }

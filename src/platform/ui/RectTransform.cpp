@@ -6,11 +6,11 @@
 #include "platform/ui/Canvas.h"
 
 WOBBLE_COMPONENT(RectTransform) {
-    t.Field("anchorMin", &RectTransform::anchorMin);
-    t.Field("anchorMax", &RectTransform::anchorMax);
-    t.Field("pivot", &RectTransform::pivot);
-    t.Field("anchoredPosition", &RectTransform::anchoredPosition);
-    t.Field("sizeDelta", &RectTransform::sizeDelta);
+    WOBBLE_FIELD(anchorMin);
+    WOBBLE_FIELD(anchorMax);
+    WOBBLE_FIELD(pivot);
+    WOBBLE_FIELD(anchoredPosition);
+    WOBBLE_FIELD(sizeDelta);
 }
 
 namespace {

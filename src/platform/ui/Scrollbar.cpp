@@ -12,13 +12,13 @@ WOBBLE_ENUM(UiDirection, {{"LeftToRight", UiDirection::LeftToRight},
                           {"TopToBottom", UiDirection::TopToBottom}});
 
 WOBBLE_COMPONENT(Scrollbar) {
-    t.Field("value", &Scrollbar::value);
-    t.Field("size", &Scrollbar::size);
-    t.Field("direction", &Scrollbar::direction);
-    t.Field("handleRect", &Scrollbar::handleRect);
-    t.Field("interactable", &Scrollbar::interactable);
-    t.Field("onValueChanged", &Scrollbar::onValueChanged);
-    t.Method("SetValue", &Scrollbar::SetValue);
+    WOBBLE_FIELD(value);
+    WOBBLE_FIELD(size);
+    WOBBLE_FIELD(direction);
+    WOBBLE_FIELD(handleRect);
+    WOBBLE_FIELD(interactable);
+    WOBBLE_FIELD(onValueChanged);
+    WOBBLE_METHOD(SetValue);
 }
 
 void Scrollbar::SetValue(float v) {

@@ -8,16 +8,16 @@
 #include "platform/ui/RectTransform.h"
 
 WOBBLE_COMPONENT(Slider) {
-    t.Field("minValue", &Slider::minValue);
-    t.Field("maxValue", &Slider::maxValue);
-    t.Field("value", &Slider::value);
-    t.Field("wholeNumbers", &Slider::wholeNumbers);
-    t.Field("direction", &Slider::direction);
-    t.Field("fillRect", &Slider::fillRect);
-    t.Field("handleRect", &Slider::handleRect);
-    t.Field("interactable", &Slider::interactable);
-    t.Field("onValueChanged", &Slider::onValueChanged);
-    t.Method("SetValue", &Slider::SetValue);
+    WOBBLE_FIELD(minValue);
+    WOBBLE_FIELD(maxValue);
+    WOBBLE_FIELD(value);
+    WOBBLE_FIELD(wholeNumbers);
+    WOBBLE_FIELD(direction);
+    WOBBLE_FIELD(fillRect);
+    WOBBLE_FIELD(handleRect);
+    WOBBLE_FIELD(interactable);
+    WOBBLE_FIELD(onValueChanged);
+    WOBBLE_METHOD(SetValue);
 }
 
 float Slider::Clamped(float v) const {

@@ -17,14 +17,14 @@ WOBBLE_ENUM(TextAnchor, {{"UpperLeft", TextAnchor::UpperLeft},
                          {"LowerRight", TextAnchor::LowerRight}});
 
 WOBBLE_COMPONENT(Text) {
-    t.Field("text", &Text::text);
-    t.Field("fontSize", &Text::fontSize);
-    t.Field("color", &Text::color);
-    t.Field("alignment", &Text::alignment);
-    t.Field("outline", &Text::outline);
-    t.Field("outlineColor", &Text::outlineColor);
-    t.Field("outlineWidth", &Text::outlineWidth);
-    t.Field("raycastTarget", &Text::raycastTarget);
+    WOBBLE_FIELD(text);
+    WOBBLE_FIELD(fontSize);
+    WOBBLE_FIELD(color);
+    WOBBLE_FIELD(alignment);
+    WOBBLE_FIELD(outline);
+    WOBBLE_FIELD(outlineColor);
+    WOBBLE_FIELD(outlineWidth);
+    WOBBLE_FIELD(raycastTarget);
 }
 
 namespace {

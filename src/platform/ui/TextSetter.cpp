@@ -4,10 +4,10 @@
 #include "platform/ui/Text.h"
 
 WOBBLE_COMPONENT(TextSetter) {
-    t.Field("target", &TextSetter::target);
-    t.Field("texts", &TextSetter::texts);
-    t.Method("Next", &TextSetter::Next);
-    t.Method("Show", &TextSetter::Show);
+    WOBBLE_FIELD(target);
+    WOBBLE_FIELD(texts);
+    WOBBLE_METHOD(Next);
+    WOBBLE_METHOD(Show);
 }
 
 void TextSetter::Next() {

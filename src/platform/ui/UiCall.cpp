@@ -6,9 +6,9 @@
 #include "platform/scene/Reflect.h"
 
 WOBBLE_RECORD(UiCall) {
-    t.Field("target", &UiCall::target);
-    t.Field("method", &UiCall::method);
-    t.Field("arg", &UiCall::arg);
+    WOBBLE_FIELD(target);
+    WOBBLE_FIELD(method);
+    WOBBLE_FIELD(arg);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Calls that scene data binds to UI events: a button's onClick, a scrollbar's or slider's
 // onValueChanged. Each entry names a component and one of the methods its type registered
-// (WOBBLE_COMPONENT ... t.Method), optionally with a fixed argument:
+// (WOBBLE_COMPONENT ... WOBBLE_METHOD), optionally with a fixed argument:
 //
 //   "onClick": [{"target": {"ref": "Panel/Label#TextSetter"}, "method": "Next"},
 //               {"target": {"ref": "Menu#MainMenu"}, "method": "Play", "arg": 3}]

@@ -16,7 +16,7 @@ public:
 };
 
 WOBBLE_COMPONENT(CameraTestCharacter) {
-    t.Field("currentYRotation", &CameraTestCharacter::currentYRotation);
+    WOBBLE_FIELD(currentYRotation);
 }
 
 namespace {

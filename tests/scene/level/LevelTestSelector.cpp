@@ -19,5 +19,5 @@ public:
 };
 
 WOBBLE_COMPONENT(LevelTestSelector) {
-    t.Field("firstLevel", &LevelTestSelector::firstLevel);
+    WOBBLE_FIELD(firstLevel);
 }

@@ -24,7 +24,7 @@ public:
 };
 
 WOBBLE_COMPONENT(ResetProbe) {
-    t.Method("Reset", &ResetProbe::Reset);
+    WOBBLE_METHOD(Reset);
 }
 
 namespace {

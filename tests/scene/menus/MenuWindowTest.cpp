@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "app/GameEngine.h"
 #include "character/InputManager.h"
 #include "level/GameManager.h"
 #include "level/PauseMenu.h"
@@ -81,7 +82,7 @@ struct Window {
         o.windowWidth = width;
         o.windowHeight = height;
         o.vsync = false;
-        engine = CreateEngine(o);
+        engine = CreateGameEngine(o);
         render = engine->Module<RenderModule>();
         size = std::to_string(width) + "x" + std::to_string(height);
         if (const char* dir = std::getenv("WOBBLE_SHOT_DIR")) {

@@ -27,9 +27,9 @@ public:
 }  // namespace
 
 WOBBLE_COMPONENT(AudioSceneUser) {
-    t.Field("mixer", &AudioSceneUser::mixer);
-    t.Field("clips", &AudioSceneUser::clips);
-    t.Field("none", &AudioSceneUser::none);
+    WOBBLE_FIELD(mixer);
+    WOBBLE_FIELD(clips);
+    WOBBLE_FIELD(none);
 }
 
 namespace {

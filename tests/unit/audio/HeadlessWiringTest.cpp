@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/GameEngine.h"
 #include "platform/Platform.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
@@ -27,7 +28,7 @@ struct Outcome {
 Outcome PlayPlayground(const std::filesystem::path& dataDir) {
     PlatformOptions o;
     o.dataDir = dataDir;
-    auto engine = CreateEngine(o);
+    auto engine = CreateGameEngine(o);
     AddInputModules(*engine);
     AddAudioModules(*engine, false);
     std::string error;

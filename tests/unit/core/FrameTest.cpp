@@ -100,15 +100,15 @@ public:
 }  // namespace
 
 WOBBLE_COMPONENT(CoreTracer) {
-    t.Method("Ping", &CoreTracer::Ping);
-    t.Method("Reset", &CoreTracer::Reset);
+    WOBBLE_METHOD(Ping);
+    WOBBLE_METHOD(Reset);
 }
 WOBBLE_COMPONENT(CoreResetListener) {
-    t.Method("Reset", &CoreResetListener::Reset);
+    WOBBLE_METHOD(Reset);
 }
 WOBBLE_COMPONENT(CoreSpawner) {}
 WOBBLE_COMPONENT(CoreQuiet) {
-    t.Method("Tick", &CoreQuiet::Tick);
+    WOBBLE_METHOD(Tick);
 }
 
 namespace {

@@ -29,9 +29,14 @@ class DataTestHolder : public Component {
 public:
     GameData* data = nullptr;
 };
+
+}  // namespace
+
 WOBBLE_COMPONENT(DataTestHolder) {
-    t.Field("data", &DataTestHolder::data);
+    WOBBLE_FIELD(data);
 }
+
+namespace {
 
 const fs::path kShippedAssets = WOBBLE_ASSET_DIR;
 const std::string kShippedData = "data/game_data.json";

@@ -70,7 +70,7 @@ public:
 
 WOBBLE_COMPONENT(PhysMeddler) {}
 WOBBLE_COMPONENT(PhysSceneSwitcher) {
-    t.Field("scene", &PhysSceneSwitcher::scene);
+    WOBBLE_FIELD(scene);
 }
 
 class EventSafety : public PhysicsTest {

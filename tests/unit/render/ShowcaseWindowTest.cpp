@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/GameEngine.h"
 #include "platform/Platform.h"
 #include "platform/input/InputInjector.h"
 #include "platform/render/RenderModule.h"
@@ -45,7 +46,7 @@ TEST(ShowcaseWindow, AClickOnTheButtonChangesTheLabelOnScreen) {
     o.windowWidth = 640;
     o.windowHeight = 360;
     o.vsync = false;
-    auto engine = CreateEngine(o);
+    auto engine = CreateGameEngine(o);
     auto* window = engine->Module<RenderModule>();
     if (!window) GTEST_SKIP() << "no display: " << LastWindowError();
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/GameEngine.h"
 #include "platform/Platform.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
@@ -72,7 +73,7 @@ protected:
         o.windowWidth = 320;
         o.windowHeight = 200;
         o.vsync = false;
-        engine = CreateEngine(o);
+        engine = CreateGameEngine(o);
         window = engine->Module<RenderModule>();
         if (!window) GTEST_SKIP() << "no display: " << LastWindowError();
     }
@@ -159,7 +160,7 @@ namespace {
 TEST(WindowEs, ShowcaseDrawsThroughAnOpenGlEsContext) {
     PlatformOptions o;
     o.dataDir = std::filesystem::temp_directory_path() / "wobble-window-test";
-    auto engine = CreateEngine(o);
+    auto engine = CreateGameEngine(o);
     RenderOptions ro;
     ro.width = 160;
     ro.height = 100;

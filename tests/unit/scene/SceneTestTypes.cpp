@@ -7,56 +7,56 @@ WOBBLE_ENUM(SceneMood,
             {{"Calm", SceneMood::Calm}, {"Happy", SceneMood::Happy}, {"Angry", SceneMood::Angry}});
 
 WOBBLE_RECORD(SceneStats) {
-    t.Field("hp", &SceneStats::hp);
-    t.Field("speed", &SceneStats::speed);
-    t.Field("marks", &SceneStats::marks);
-    t.Field("mood", &SceneStats::mood);
+    WOBBLE_FIELD(hp);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(marks);
+    WOBBLE_FIELD(mood);
 }
 
 WOBBLE_RECORD(SceneShared) {
-    t.Field("coins", &SceneShared::coins);
-    t.Field("title", &SceneShared::title);
-    t.Field("rows", &SceneShared::rows);
+    WOBBLE_FIELD(coins);
+    WOBBLE_FIELD(title);
+    WOBBLE_FIELD(rows);
 }
 
 WOBBLE_COMPONENT(SceneHookCounter) {
-    t.Field("value", &SceneHookCounter::value);
+    WOBBLE_FIELD(value);
 }
 
 WOBBLE_COMPONENT(SceneTarget) {
-    t.Field("id", &SceneTarget::id);
+    WOBBLE_FIELD(id);
 }
 
 WOBBLE_COMPONENT(SceneSpecialTarget) {
     t.Base<SceneTarget>();
-    t.Field("power", &SceneSpecialTarget::power);
+    WOBBLE_FIELD(power);
 }
 
 WOBBLE_COMPONENT(SceneProbe) {
-    t.Field("flag", &SceneProbe::flag);
-    t.Field("count", &SceneProbe::count);
-    t.Field("mask", &SceneProbe::mask);
-    t.Field("speed", &SceneProbe::speed);
-    t.Field("precise", &SceneProbe::precise);
-    t.Field("label", &SceneProbe::label);
-    t.Field("size", &SceneProbe::size);
-    t.Field("offset", &SceneProbe::offset);
-    t.Field("color", &SceneProbe::color);
-    t.Field("turn", &SceneProbe::turn);
-    t.Field("mood", &SceneProbe::mood);
-    t.Field("list", &SceneProbe::list);
-    t.Field("points", &SceneProbe::points);
-    t.Field("moods", &SceneProbe::moods);
-    t.Field("bits", &SceneProbe::bits);
-    t.Field("stats", &SceneProbe::stats);
-    t.Field("statsList", &SceneProbe::statsList);
-    t.Field("object", &SceneProbe::object);
-    t.Field("xform", &SceneProbe::xform);
-    t.Field("target", &SceneProbe::target);
-    t.Field("special", &SceneProbe::special);
-    t.Field("objects", &SceneProbe::objects);
-    t.Field("targets", &SceneProbe::targets);
-    t.Field("spawn", &SceneProbe::spawn);
-    t.Field("shared", &SceneProbe::shared);
-    t.Field("statsAsset", &SceneProbe::statsAsset);
+    WOBBLE_FIELD(flag);
+    WOBBLE_FIELD(count);
+    WOBBLE_FIELD(mask);
+    WOBBLE_FIELD(speed);
+    WOBBLE_FIELD(precise);
+    WOBBLE_FIELD(label);
+    WOBBLE_FIELD(size);
+    WOBBLE_FIELD(offset);
+    WOBBLE_FIELD(color);
+    WOBBLE_FIELD(turn);
+    WOBBLE_FIELD(mood);
+    WOBBLE_FIELD(list);
+    WOBBLE_FIELD(points);
+    WOBBLE_FIELD(moods);
+    WOBBLE_FIELD(bits);
+    WOBBLE_FIELD(stats);
+    WOBBLE_FIELD(statsList);
+    WOBBLE_FIELD(object);
+    WOBBLE_FIELD(xform);
+    WOBBLE_FIELD(target);
+    WOBBLE_FIELD(special);
+    WOBBLE_FIELD(objects);
+    WOBBLE_FIELD(targets);
+    WOBBLE_FIELD(spawn);
+    WOBBLE_FIELD(shared);
+    WOBBLE_FIELD(statsAsset);
 }

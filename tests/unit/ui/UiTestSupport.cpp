@@ -8,10 +8,10 @@
 WOBBLE_COMPONENT(UiPointerLog) {}
 
 WOBBLE_COMPONENT(UiProbe) {
-    t.Method("Poke", &UiProbe::Poke);
-    t.Method("Add", &UiProbe::Add);
-    t.Method("SetVolume", &UiProbe::SetVolume);
-    t.Method("Named", &UiProbe::Named);
+    WOBBLE_METHOD(Poke);
+    WOBBLE_METHOD(Add);
+    WOBBLE_METHOD(SetVolume);
+    WOBBLE_METHOD(Named);
 }
 
 void FakePointers::Down(int id, Vector2 at) {

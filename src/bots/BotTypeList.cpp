@@ -1,0 +1,23 @@
+// Every type described in bots/ that scene data can name, registered at engine
+// creation: one line per component, record or enumeration (a new type adds its line).
+
+#include "platform/scene/TypeList.h"
+
+void RegisterBotTypes() {
+    WOBBLE_REGISTER(AutoPilot);
+    WOBBLE_REGISTER(Dive);
+    WOBBLE_REGISTER(HexagonAi);
+    WOBBLE_REGISTER(JumpClubAi);
+    WOBBLE_REGISTER(JumpEnd);
+    WOBBLE_REGISTER(JumpStart);
+    WOBBLE_REGISTER(MountainAi);
+    WOBBLE_REGISTER(NavDebugView);
+    WOBBLE_REGISTER(Node);
+    WOBBLE_REGISTER(NodeState);
+    WOBBLE_REGISTER(ResetNav);
+    WOBBLE_REGISTER(RollOutAI);
+    WOBBLE_REGISTER(TipToeAI);
+    WOBBLE_REGISTER(WaypointAgent);
+    WOBBLE_REGISTER(WaypointManager);
+    WOBBLE_REGISTER(WaypointNode);
+}

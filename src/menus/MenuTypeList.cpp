@@ -1,0 +1,15 @@
+// Every type described in menus/ that scene data can name, registered at engine
+// creation: one line per component, record or enumeration (a new type adds its line).
+
+#include "platform/scene/TypeList.h"
+
+void RegisterMenuTypes() {
+    WOBBLE_REGISTER(ControlModeSetting);
+    WOBBLE_REGISTER(LastRunBanner);
+    WOBBLE_REGISTER(LevelSelector);
+    WOBBLE_REGISTER(LevelStrip);
+    WOBBLE_REGISTER(MenuManager);
+    WOBBLE_REGISTER(MenuSettings);
+    WOBBLE_REGISTER(SelectorDisplay);
+    WOBBLE_REGISTER(SetAudioLevels);
+}
