@@ -232,13 +232,6 @@ void GetUpFromBack() {
     Add(b);
 }
 
-// Controllers name these clips while they load, so they must be in the library before any
-// scene: register at program start.
-[[maybe_unused]] const bool kRegistered = [] {
-    RegisterCharacterClips();
-    return true;
-}();
-
 }  // namespace
 
 void RegisterCharacterClips() {

@@ -1,9 +1,9 @@
 #pragma once
 // The character's animation clips, made in code on the bone paths of
 // templates/Character.json and registered in the ClipLibrary under "Character.<Name>" so
-// that anims/Character.controller.json can name them. They register themselves when the
-// program starts; RegisterCharacterClips() registers them again (idempotent), for code that
-// replaced one.
+// that anims/Character.controller.json can name them. The character's type list registers
+// them once per program, at the first engine's creation, before any scene loads;
+// RegisterCharacterClips() registers them again (idempotent), for code that replaced one.
 
 #include <array>
 #include <string_view>

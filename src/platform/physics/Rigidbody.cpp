@@ -20,7 +20,8 @@ uint64_t NextBodySerial() {
 // "None", "FreezeRotation", "FreezePositionY|FreezeRotationX|FreezeRotationZ", "FreezeAll".
 // Position flags come before rotation flags, x before y before z, and a full group of three
 // is written as FreezePosition or FreezeRotation. Plain numbers work too.
-const bool g_constraintNames = [] {
+void RegisterConstraintNames() {
+    if (EnumRegistry::Find(std::type_index(typeid(RigidbodyConstraints)))) return;
     static const char* const kPosition[3] = {"FreezePositionX", "FreezePositionY",
                                              "FreezePositionZ"};
     static const char* const kRotation[3] = {"FreezeRotationX", "FreezeRotationY",
@@ -55,8 +56,7 @@ const bool g_constraintNames = [] {
         table.entries.emplace_back(std::move(name), static_cast<long long>(bits << 1));
     }
     EnumRegistry::Add(std::type_index(typeid(RigidbodyConstraints)), std::move(table));
-    return true;
-}();
+}
 
 btVector3 LinearMask(RigidbodyConstraints c) {
     using RC = RigidbodyConstraints;
@@ -82,6 +82,7 @@ WOBBLE_ENUM(QueryTriggerInteraction, {{"UseGlobal", QueryTriggerInteraction::Use
                                       {"Collide", QueryTriggerInteraction::Collide}});
 
 WOBBLE_COMPONENT(Rigidbody) {
+    RegisterConstraintNames();
     WOBBLE_FIELD(mass);
     WOBBLE_FIELD(drag);
     WOBBLE_FIELD(angularDrag);
