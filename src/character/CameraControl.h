@@ -56,7 +56,7 @@ public:
     // One swing-behind step of Xaxis toward the character's facing.
     void Rotation();
 
-    // The pitch, degrees (read-only for tests and the inspector).
+    // The pitch, degrees (read-only, for tests).
     float pitch() const { return y; }
 
 private:

@@ -29,7 +29,7 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
 
-    // The spring's current offset in the root's local frame (tests, inspector).
+    // The spring's current offset in the root's local frame (for tests).
     const Vector3& offset() const { return m_offset; }
 
 private:

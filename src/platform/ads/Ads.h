@@ -28,7 +28,7 @@ void Cache(int adType);
 // The game's own application key for the service: 48 lower-case hexadecimal characters.
 std::string_view ApplicationKey();
 
-// What the service was asked, oldest first; for tests and the inspector.
+// What the service was asked, oldest first; for tests.
 struct Call {
     enum class Kind { Initialize, Show, Cache };
     Kind kind = Kind::Initialize;

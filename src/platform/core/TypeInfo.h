@@ -1,7 +1,7 @@
 #pragma once
 // Run-time type tables: every component type (and every record type that scene data can
 // hold) registers its fields and the methods that data may call by name. The scene loader,
-// SendMessage, Invoke, button bindings, the inspector and tests all go through these tables,
+// SendMessage, Invoke, button bindings and tests all go through these tables,
 // so the names here are the names level data uses, letter for letter.
 //
 // Nothing registers itself: the platform's types join at engine creation
@@ -45,12 +45,13 @@ struct FieldInfo {
     // What the field holds, in words for error messages ("float", "list of int").
     std::string typeName;
     // Run-time state: set only by code while the game runs, so scene data may not set it
-    // (the loader refuses it); still written for the inspector and tests.
+    // (the loader refuses it); still written, for tests.
     bool state = false;
     // Reads a JSON value into the field of `owner`; throws SceneError (through ctx) on a
     // value of the wrong shape. References are resolved later through ctx.
     std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> read;
-    // Writes the field's current value as JSON (for the inspector and the state hash).
+    // Writes the field's current value as JSON (the loader's `sameAs` values, records
+    // written back, tests; the state hash reads poses, not fields).
     std::function<void(const void* owner, nlohmann::json& out)> write;
 };
 

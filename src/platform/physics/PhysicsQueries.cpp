@@ -9,7 +9,7 @@
 
 using namespace physics_detail;
 
-// A hit is a record scene data may hold (the inspector shows a character's last one).
+// A hit is a record scene data may hold (a character keeps its last one).
 WOBBLE_RECORD(RaycastHit) {
     WOBBLE_FIELD(point);
     WOBBLE_FIELD(normal);

@@ -31,7 +31,7 @@ struct RenderOptions {
     std::string title = "Wobble";
 };
 
-// What the last frame cost, for benchmarks and the inspector.
+// What the last frame cost, for benchmarks and tests.
 struct RenderStats {
     // Draw calls of the last frame: shadow map, sky, meshes, particles and overlay.
     int drawCalls = 0;

@@ -75,16 +75,16 @@ public:
 
     explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
 
-    // A field designers author: scenes and templates set it, the inspector shows it. The
-    // member may be one of a base class.
+    // A field designers author: scenes and templates set it. The member may be one of a
+    // base class.
     template <class M, class C>
     TypeBuilder& Field(const char* name, M C::*member) {
         return Add(name, member, false);
     }
 
     // Run-time state: set only by code while the game runs (bodies looked up at start,
-    // flags, counters, timers, current targets). Written like any field, so the inspector
-    // and tests see it, but a scene or template that sets it is refused.
+    // flags, counters, timers, current targets). Written like any field, so tests see it,
+    // but a scene or template that sets it is refused.
     template <class M, class C>
     TypeBuilder& State(const char* name, M C::*member) {
         return Add(name, member, true);
