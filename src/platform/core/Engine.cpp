@@ -437,18 +437,8 @@ void Engine::FreeEnded() {
     std::erase_if(m_updaters, gone);
     std::erase_if(m_lateUpdaters, gone);
     std::erase_if(m_invocations, [](const Invocation& inv) { return inv.component->m_destroyed; });
-    for (auto& e : m_routines) {
-        if (!e.handle || !e.owner || !e.owner->m_destroyed) continue;
-        if (e.handle == m_runningRoutine) {
-            // It is running right now; it ends when it next suspends.
-            m_stopRunning = true;
-            continue;
-        }
-        e.handle.destroy();
-        e.handle = {};
-        e.owner = nullptr;
-        m_needsCompact = true;
-    }
+    for (auto& e : m_routines)
+        if (e.handle && e.owner && e.owner->m_destroyed) EndRoutine(e);
     // Nothing may point at what ended any more.
     std::erase_if(m_pendingDestroy, [](const PendingDestroy& d) {
         return (d.object && d.object->m_destroyed) || (d.component && d.component->m_destroyed);
@@ -578,18 +568,20 @@ void Engine::AddRoutine(Component* owner, Routine::Handle h) {
 }
 
 void Engine::StopRoutines(const Component* owner) {
-    for (auto& e : m_routines) {
-        if (e.owner != owner || !e.handle) continue;
-        if (e.handle == m_runningRoutine) {
-            // It is running right now; it ends when it next suspends.
-            m_stopRunning = true;
-            continue;
-        }
-        e.handle.destroy();
-        e.handle = {};
-        e.owner = nullptr;
-        m_needsCompact = true;
+    for (auto& e : m_routines)
+        if (e.owner == owner && e.handle) EndRoutine(e);
+}
+
+void Engine::EndRoutine(RoutineEntry& e) {
+    if (e.handle == m_runningRoutine) {
+        // It is running right now; it ends when it next suspends.
+        m_stopRunning = true;
+        return;
     }
+    e.handle.destroy();
+    e.handle = {};
+    e.owner = nullptr;
+    m_needsCompact = true;
 }
 
 // ---------------------------------------------------------------------------------------

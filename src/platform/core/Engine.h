@@ -353,6 +353,8 @@ private:
     void EndComponent(Component* c);
     void DetachEnded(GameObject* go);
     void FreeEnded();
+    // Ends one routine now, or when it next suspends if it is the one running.
+    void EndRoutine(RoutineEntry& e);
     void Compact();
     bool DoLoad(const std::string& path, std::string* error);
 
