@@ -4,6 +4,7 @@
 #include "platform/scene/TypeList.h"
 
 void RegisterMenuTypes() {
+    WOBBLE_REGISTER(CharacterSelection);
     WOBBLE_REGISTER(ControlModeSetting);
     WOBBLE_REGISTER(LastRunBanner);
     WOBBLE_REGISTER(LevelSelector);
@@ -12,4 +13,7 @@ void RegisterMenuTypes() {
     WOBBLE_REGISTER(MenuSettings);
     WOBBLE_REGISTER(SelectorDisplay);
     WOBBLE_REGISTER(SetAudioLevels);
+    WOBBLE_REGISTER(SkinData);
+    WOBBLE_REGISTER(SkinGrid);
+    WOBBLE_REGISTER(SkinSpawn);
 }
