@@ -19,7 +19,16 @@ std::string SkinKey(size_t i) {
 void Read(GameData& data) {
     data.Coin = Prefs::GetInt("Coin");
     data.Crown = Prefs::GetInt("Crown");
-    data.selectedskin = Prefs::GetInt("Skin");
+    // Every screen indexes the skins with the selection: a store from a game data with more
+    // skins, or edited by hand, would otherwise read past the list on every start.
+    const int skin = Prefs::GetInt("Skin");
+    if (skin >= 0 && skin < static_cast<int>(data.skins.size())) {
+        data.selectedskin = skin;
+    } else {
+        data.selectedskin = 0;
+        Log::Print("SavedProgress: the saved skin " + std::to_string(skin) + " is outside the " +
+                   std::to_string(data.skins.size()) + " skins; wearing skin 0");
+    }
     // The selector steps on from the saved level and puts level + 2 into the run: a level
     // outside the sixteen would put the selector itself or a demo scene there.
     const int level = Prefs::GetInt("currentLevel");

@@ -16,8 +16,9 @@ namespace SavedProgress {
 // Whether the current engine has a preferences store (tests and tools may run without one);
 // every other call does nothing without one.
 bool Available();
-// Reads the saved progress into `data`. A saved "currentLevel" outside 0..15 (a hand-edited
-// or foreign store) reads as 0, with one log line.
+// Reads the saved progress into `data`. A saved "currentLevel" outside 0..15, or a saved
+// "Skin" outside the game data's skins (a hand-edited or foreign store), reads as 0, with
+// one log line each; the store itself keeps what it holds until the next save.
 void Load(GameData& data);
 // Load, unless the progress was already read in this session.
 void LoadOnce(GameData& data);

@@ -143,6 +143,37 @@ TEST(SavedProgress, ASavedLevelOutsideTheSixteenStartsFromLevelZero) {
     }
 }
 
+TEST(SavedProgress, ASavedSkinOutsideTheSkinListIsWornAsSkinZeroAndTheRestReadAsSaved) {
+    for (const int saved : {-1, 14, 1000}) {
+        SCOPED_TRACE(saved);
+        TempDir dir;
+        StoreFileHolds(
+            dir.path(),
+            {{"Skin", saved}, {"Coin", 30}, {"Crown", 2}, {"currentLevel", 6}, {"skindetail2", 1}});
+        Launch game(dir.path());
+        Log::ClearHistory();
+        ASSERT_TRUE(game.h.Load(kMenuScene));
+        game.h.Frames(1);
+        const GameData* data = game.h.Find<MenuManager>("Menu")->data;
+        ASSERT_EQ(data->skins.size(), 14u);  // the shipped game data: 14 is the first past it
+        EXPECT_EQ(data->selectedskin, 0);
+        EXPECT_EQ(data->Coin, 30);
+        EXPECT_EQ(data->Crown, 2);
+        EXPECT_EQ(data->currentLevel, 6);
+        EXPECT_TRUE(data->skins[2].isbuy);
+        EXPECT_EQ(game.h.Find<SkinnedMeshRenderer>("Showroom")->sharedMaterial(),
+                  data->skins[0].mat);
+        // Told once, not on every frame or by every screen that wears the skin.
+        game.h.Frames(30);
+        EXPECT_EQ(LogLinesWith("saved skin " + std::to_string(saved)), 1);
+        EXPECT_EQ(LogLinesWith("outside the game data"), 0);
+        // Loading changes nothing in the store; the next save writes the skin worn.
+        EXPECT_EQ(StoreFileValue(dir.path(), "Skin"), saved);
+        game.h.Find<MenuManager>("Menu")->SaveData();
+        EXPECT_EQ(StoreFileValue(dir.path(), "Skin"), 0);
+    }
+}
+
 TEST(SavedProgress, AStoreThatCannotBeWrittenIsReportedOncePerSession) {
     TempDir dir;
     // A file where the data folder should be: the store can only live in memory.
