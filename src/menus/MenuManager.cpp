@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/links/Links.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Reflect.h"
 #include "platform/store/Prefs.h"
@@ -30,6 +31,7 @@ WOBBLE_COMPONENT(MenuManager) {
     WOBBLE_METHOD(DisableAllMenu);
     WOBBLE_METHOD(ChangePos);
     WOBBLE_METHOD(LoadLevel);
+    WOBBLE_METHOD(Favorite);
     WOBBLE_METHOD(showInterstitial);
 }
 
@@ -103,6 +105,10 @@ void MenuManager::ChangePos(float x) {
 
 void MenuManager::LoadLevel(int i) {
     Engine::Current().LoadScene(i);
+}
+
+void MenuManager::Favorite() {
+    Links::Open("market://details?id=" + std::string(Links::ApplicationIdentifier()));
 }
 
 void MenuManager::showInterstitial() {

@@ -47,6 +47,9 @@ public:
     void ChangePos(float x);
     // Loads the scene with build index i (1, the level selector, starts a run).
     void LoadLevel(int i);
+    // Opens the game's page in the app store: "market://details?id=" and the application's
+    // identifier, through the platform (platform/links/Links.h: logged headless).
+    void Favorite();
     // Shows an interstitial advertisement when one is ready, else asks for one to be cached.
     void showInterstitial();
 
