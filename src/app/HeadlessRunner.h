@@ -55,6 +55,20 @@ struct RunResult {
     std::vector<LevelPlayed> levels;
     std::string runResult = "unfinished";
     int levelsWon = 0;
+    // The saved progress as the preferences store holds it when the run ends (the report's
+    // `progress`): what a player would find on the next start.
+    struct Progress {
+        int coins = 0;
+        int crowns = 0;
+        int selectedSkin = 0;
+        // Skin indices owned, ascending: skin 0 (owned from the start) and every skin whose
+        // saved owned flag is 1.
+        std::vector<int> ownedSkins;
+        int currentLevel = 0;
+        // The skin the player's character wore in the last level of the run, -1 when no
+        // level was played (autoplay only).
+        int playerSkin = -1;
+    } progress;
     // The same levels with one record per character (RaceRecorder).
     std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).

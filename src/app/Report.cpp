@@ -75,6 +75,12 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
                                {"arrivals", std::move(arrivals)}});
     }
     j["run"] = {{"result", r.runResult}, {"levels_won", r.levelsWon}};
+    j["progress"] = {{"coins", r.progress.coins},
+                     {"crowns", r.progress.crowns},
+                     {"selected_skin", r.progress.selectedSkin},
+                     {"owned_skins", r.progress.ownedSkins},
+                     {"current_level", r.progress.currentLevel},
+                     {"player_skin", r.progress.playerSkin}};
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
     j["log"] = r.log;

@@ -15,6 +15,7 @@
 #include "platform/nav/NavModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/Prefs.h"
 
 namespace fs = std::filesystem;
 
@@ -168,6 +169,18 @@ void RunSession::CollectFigures() {
     r.levels = m_levels.levels();
     r.runResult = m_levels.runResult();
     r.levelsWon = m_levels.levelsWon();
+    if (m_engine->Service<PrefsService>()) {
+        RunResult::Progress& p = r.progress;
+        p.coins = Prefs::GetInt("Coin");
+        p.crowns = Prefs::GetInt("Crown");
+        p.selectedSkin = Prefs::GetInt("Skin");
+        p.currentLevel = Prefs::GetInt("currentLevel");
+        // The menu writes one flag per skin, so the keys end where the skins do.
+        p.ownedSkins = {0};
+        for (int i = 1; Prefs::HasKey("skindetail" + std::to_string(i)); ++i)
+            if (Prefs::GetInt("skindetail" + std::to_string(i)) == 1) p.ownedSkins.push_back(i);
+    }
+    r.progress.playerSkin = m_driver->playerSkin();
     for (const auto& root : m_engine->roots()) r.objects += CountObjects(*root);
     r.log = Log::History();
 }

@@ -1,9 +1,14 @@
 #include "bots/AutoplayDriver.h"
 
+#include <string>
+
 #include "bots/AutoPilot.h"
 #include "character/PlayerController.h"
+#include "data/GameData.h"
 #include "level/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiCall.h"
 
@@ -12,6 +17,21 @@ namespace {
 constexpr double kMenuWait = 1.0;
 // The call behind a menu control that starts a run.
 constexpr const char* kStartsARun = "LoadLevel";
+// The menu's shop, found by its type (the shop lives in a folder above this one).
+constexpr const char* kShopType = "CharacterSelection";
+
+// The cheapest skin not owned yet that `data`'s coins pay for (the first of equal prices),
+// or -1.
+int CheapestAffordable(const GameData& data) {
+    int best = -1;
+    for (size_t i = 0; i < data.skins.size(); ++i) {
+        const SkinDetail& s = data.skins[i];
+        if (s.isbuy || s.Price > data.Coin) continue;
+        if (best < 0 || s.Price < data.skins[static_cast<size_t>(best)].Price)
+            best = static_cast<int>(i);
+    }
+    return best;
+}
 
 bool StartsARun(const Button& b) {
     for (const UiCall& call : b.onClick)
@@ -31,14 +51,19 @@ AutoplayDriver* AutoplayDriver::Of(const Engine& engine) {
     return engine.Module<AutoplayDriver>();
 }
 
-bool AutoplayDriver::runOver() const {
+bool AutoplayDriver::BackInMenuAfterRun() const {
     return m_playedALevel && !GameManager::manager && m_engine.activeSceneIndex() == 0;
+}
+
+bool AutoplayDriver::runOver() const {
+    return BackInMenuAfterRun() && (m_shopDone || !m_options.autoplay);
 }
 
 void AutoplayDriver::OnSceneUnloading() {
     m_menuSeconds = 0.0;
     m_pressed = false;
     m_level = nullptr;
+    m_shop = nullptr;
 }
 
 void AutoplayDriver::PressStart(float dt) {
@@ -55,9 +80,53 @@ void AutoplayDriver::PressStart(float dt) {
     }
 }
 
+void AutoplayDriver::VisitShop(float dt) {
+    if (m_shopDone) return;
+    if (m_shop) {
+        // Opened last frame, so the shop has made its buttons: what a click on the skin and
+        // on BUY do, then the pop-up's close.
+        m_shop->SendMessage("ChangeSkin", MethodArg(m_shopSkin));
+        m_shop->SendMessage("SelectSkin");
+        m_shop->SendMessage("ResetSkin");
+        m_shop->SetActive(false);
+        m_shop = nullptr;
+        m_shopDone = true;
+        return;
+    }
+    m_menuSeconds += dt;
+    if (m_menuSeconds < kMenuWait) return;
+    m_shopDone = true;  // unless there is something to buy
+    std::vector<Component*> all;
+    m_engine.FindObjectsOfType(all, true);
+    GameObject* shop = nullptr;
+    const GameData* data = nullptr;
+    for (Component* c : all) {
+        if (c->type() && c->type()->name == kShopType) shop = &c->gameObject();
+        if (auto* pc = dynamic_cast<PlayerController*>(c); pc && pc->data) data = pc->data;
+    }
+    if (!shop || !data) return;
+    const int skin = CheapestAffordable(*data);
+    if (skin < 0) {
+        Log::Print("Autoplay: no skin in the shop for " + std::to_string(data->Coin) + " coins");
+        return;
+    }
+    Log::Print("Autoplay: buying skin " + std::to_string(skin) + " for " +
+               std::to_string(data->skins[static_cast<size_t>(skin)].Price) + " of " +
+               std::to_string(data->Coin) + " coins");
+    shop->SetActive(true);
+    m_shop = shop;
+    m_shopSkin = skin;
+    m_shopDone = false;
+}
+
 void AutoplayDriver::BeginLevel(GameManager& gm) {
     m_level = &gm;
     m_playedALevel = true;
+    m_playerSkin = -1;
+    if (const PlayerController* p = gm.MainPlayer; p && p->data && p->skin)
+        for (size_t i = 0; i < p->data->skins.size(); ++i)
+            if (p->data->skins[i].mat == p->skin->sharedMaterial())
+                m_playerSkin = static_cast<int>(i);
     if (m_options.autoplay && gm.MainPlayer && !gm.MainPlayer->GetComponent<AutoPilot>())
         gm.MainPlayer->gameObject().AddComponent<AutoPilot>();
     // Arrivals then only count: nothing decides the level, so the race runs to its end.
@@ -67,6 +136,11 @@ void AutoplayDriver::BeginLevel(GameManager& gm) {
 
 void AutoplayDriver::OnLateUpdate(float dt) {
     GameManager* gm = GameManager::manager;
-    if (!gm && m_options.autoplay) PressStart(dt);
+    if (!gm && m_options.autoplay) {
+        if (BackInMenuAfterRun())
+            VisitShop(dt);
+        else
+            PressStart(dt);
+    }
     if (gm && gm->isActiveAndEnabled() && gm != m_level) BeginLevel(*gm);
 }

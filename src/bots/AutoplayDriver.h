@@ -3,6 +3,8 @@
 // - autoplay: each level's player character is handed to an AutoPilot, and in a scene without
 //   a level (the main menu, the level selector) the control that starts a run is pressed
 //   after a second, until a run has been played and the game is back in the main menu;
+//   back there it visits the skin shop, buys the cheapest skin it can afford that is not
+//   owned yet and selects it (the shop saves it), so the next run wears it;
 // - noQuota: a race's quota and the player's arrival decide nothing, so the race runs until
 //   every character has finished (or is out) or the run's time is up.
 //
@@ -16,6 +18,7 @@
 #include "platform/core/Engine.h"
 
 class Button;
+class GameObject;
 class GameManager;
 
 class AutoplayDriver : public EngineModule {
@@ -29,8 +32,12 @@ public:
     void OnLateUpdate(float dt) override;
     void OnSceneUnloading() override;
 
-    // A run was played and the game is back in the main menu (build index 0).
+    // A run was played, the game is back in the main menu (build index 0) and, under
+    // autoplay, the shop has been visited.
     bool runOver() const;
+    // The skin index the player's character wore in the last level taken over (its mesh's
+    // material against the game data's skins), -1 before any level or when none matches.
+    int playerSkin() const { return m_playerSkin; }
 
     // The engine's driver, or null.
     static AutoplayDriver* Of(const Engine& engine);
@@ -38,6 +45,9 @@ public:
 private:
     void BeginLevel(GameManager& gm);
     void PressStart(float dt);
+    // After a run, in the menu: opens the shop, then buys and selects on the next frame.
+    void VisitShop(float dt);
+    bool BackInMenuAfterRun() const;
 
     Engine& m_engine;
     Options m_options;
@@ -49,6 +59,12 @@ private:
     bool m_pressed = false;
     // Kept between frames: a menu without the control is searched every frame.
     std::vector<Button*> m_buttons;
+    // The shop visit after a run: the shop's panel (opened, not yet bought from), the skin
+    // to buy, and whether the visit is over.
+    GameObject* m_shop = nullptr;
+    int m_shopSkin = -1;
+    bool m_shopDone = false;
+    int m_playerSkin = -1;
 };
 
 // Adds the driver to an engine (after the game's modules, so it acts after each frame's
