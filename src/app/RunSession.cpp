@@ -71,6 +71,8 @@ bool RunSession::MakeEngine(bool headless) {
     po.vsync = m_options.frames == 0;
     // Shown even for a screenshot: a hidden window's pixels are not promised to be drawn.
     po.hiddenWindow = false;
+    // Checked by the command line.
+    Ads::ParseReadiness(m_options.ads, &po.adsReadiness);
     m_engine = CreateGameEngine(po);
     if (!headless && !m_engine->Module<RenderModule>()) {
         m_result.windowError = LastWindowError();

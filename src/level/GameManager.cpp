@@ -11,7 +11,7 @@
 #include "level/LevelObserver.h"
 #include "level/LevelSequence.h"
 #include "level/PointPlus.h"
-#include "platform/ads/Ads.h"
+#include "platform/services/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -6,7 +6,7 @@
 #include "level/PointPlus.h"
 #include "menus/GameSettings.h"
 #include "menus/SavedProgress.h"
-#include "platform/ads/Ads.h"
+#include "platform/services/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

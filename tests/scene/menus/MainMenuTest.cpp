@@ -17,7 +17,7 @@
 #include "menus/LastRunBanner.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuSettings.h"
-#include "platform/ads/Ads.h"
+#include "platform/services/Ads.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
