@@ -6,7 +6,6 @@
 #include "level/PointPlus.h"
 #include "menus/GameSettings.h"
 #include "menus/SavedProgress.h"
-#include "platform/services/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,6 +13,7 @@
 #include "platform/scene/Reflect.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
+#include "services/AdsManager.h"
 
 WOBBLE_COMPONENT(MenuManager) {
     WOBBLE_FIELD(MenuList);
@@ -108,8 +108,5 @@ void MenuManager::LoadLevel(int i) {
 void MenuManager::showInterstitial() {
     // Only a freshly loaded interstitial is shown; otherwise one is asked for, so the next
     // request finds it ready.
-    if (Ads::CanShow(Ads::kInterstitial) && !Ads::IsPrecache(Ads::kInterstitial))
-        Ads::Show(Ads::kInterstitial);
-    else
-        Ads::Cache(Ads::kInterstitial);
+    AdsManager::ShowOrCacheInterstitial();
 }
