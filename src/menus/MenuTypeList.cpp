@@ -5,11 +5,11 @@
 
 void RegisterMenuTypes() {
     WOBBLE_REGISTER(ControlModeSetting);
-    WOBBLE_REGISTER(LastRunBanner);
     WOBBLE_REGISTER(LevelSelector);
     WOBBLE_REGISTER(LevelStrip);
     WOBBLE_REGISTER(MenuManager);
     WOBBLE_REGISTER(MenuSettings);
+    WOBBLE_REGISTER(PointPlusUI);
     WOBBLE_REGISTER(SelectorDisplay);
     WOBBLE_REGISTER(SetAudioLevels);
 }
