@@ -75,6 +75,10 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
                                {"arrivals", std::move(arrivals)}});
     }
     j["run"] = {{"result", r.runResult}, {"levels_won", r.levelsWon}};
+    j["ads"] = {{"interstitial_shown", r.ads.interstitialShown},
+                {"interstitial_cached", r.ads.interstitialCached},
+                {"rewarded_shown", r.ads.rewardedShown},
+                {"readiness", r.ads.readiness}};
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
     j["log"] = r.log;

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/Ads.h"
 #include "platform/store/DataDir.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,9 @@ bool RunSession::MakeEngine(bool headless) {
     // Checked by the command line.
     Ads::ParseReadiness(m_options.ads, &po.adsReadiness);
     m_engine = CreateGameEngine(po);
+    m_adsAtStart.interstitialShown = Ads::Shown(Ads::kInterstitial);
+    m_adsAtStart.interstitialCached = Ads::CountCalls(Ads::Call::Kind::Cache, Ads::kInterstitial);
+    m_adsAtStart.rewardedShown = Ads::Shown(Ads::kRewardedVideo);
     if (!headless && !m_engine->Module<RenderModule>()) {
         m_result.windowError = LastWindowError();
         if (m_result.windowError.empty()) m_result.windowError = "no window could be opened";
@@ -170,6 +174,12 @@ void RunSession::CollectFigures() {
     r.levels = m_levels.levels();
     r.runResult = m_levels.runResult();
     r.levelsWon = m_levels.levelsWon();
+    // The service is the process's; the run's share is what came after its engine was made.
+    r.ads.interstitialShown = Ads::Shown(Ads::kInterstitial) - m_adsAtStart.interstitialShown;
+    r.ads.interstitialCached = Ads::CountCalls(Ads::Call::Kind::Cache, Ads::kInterstitial) -
+                               m_adsAtStart.interstitialCached;
+    r.ads.rewardedShown = Ads::Shown(Ads::kRewardedVideo) - m_adsAtStart.rewardedShown;
+    r.ads.readiness = std::string(Ads::ReadinessName(Ads::GetReadiness()));
     for (const auto& root : m_engine->roots()) r.objects += CountObjects(*root);
     r.log = Log::History();
 }
