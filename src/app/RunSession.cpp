@@ -144,9 +144,10 @@ void RunSession::RunFixedFrames(RenderModule* window) {
         m_engine->Frame(dt);
         if (window && window->quitRequested()) break;
         // A balancing race is over once every character has finished or left; an
-        // unattended run once it is back in the main menu.
+        // unattended run once it is back in the main menu (unless a picture of the menu after
+        // the run is wanted: then it stays there until the last frame).
         if (m_options.noQuota && m_recorder->raceDone()) break;
-        if (m_options.autoplay && m_driver->runOver()) break;
+        if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) break;
     }
     MarkHalf(ran / 2, ran > 0 ? heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
 }

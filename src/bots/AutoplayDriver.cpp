@@ -3,6 +3,7 @@
 #include "bots/AutoPilot.h"
 #include "character/PlayerController.h"
 #include "level/GameManager.h"
+#include "level/PointPlus.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiCall.h"
@@ -32,7 +33,10 @@ AutoplayDriver* AutoplayDriver::Of(const Engine& engine) {
 }
 
 bool AutoplayDriver::runOver() const {
-    return m_playedALevel && !GameManager::manager && m_engine.activeSceneIndex() == 0;
+    // Over once the menu's reward screen has taken the run's result (its award is saved then).
+    const bool awardWaiting = PointPlus::manager && PointPlus::manager->ReturnfromGame;
+    return m_playedALevel && !GameManager::manager && m_engine.activeSceneIndex() == 0 &&
+           !awardWaiting;
 }
 
 void AutoplayDriver::OnSceneUnloading() {

@@ -29,7 +29,8 @@ public:
     void OnLateUpdate(float dt) override;
     void OnSceneUnloading() override;
 
-    // A run was played and the game is back in the main menu (build index 0).
+    // A run was played, the game is back in the main menu (build index 0) and the menu took
+    // the run's result.
     bool runOver() const;
 
     // The engine's driver, or null.
