@@ -6,7 +6,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderModule.h"
 #include "platform/services/AdsConfig.h"
+#include "platform/services/InterstitialCard.h"
 
 namespace {
 
@@ -127,8 +129,14 @@ void Show(int adType) {
     a.slot = Slot::Empty;
     a.precache = false;
     ++a.shown;
-    // Headless nobody can watch it: the ad completes at once.
-    Log::Print(std::string("Ads: showing the ") + TypeName(adType));
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine && engine->Module<RenderModule>()) {
+        InterstitialCard::Open(*engine, TypeName(adType));
+        Log::Print(std::string("Ads: showing the ") + TypeName(adType) + " card");
+    } else {
+        // Headless nobody can watch it: the ad completes at once.
+        Log::Print(std::string("Ads: showing the ") + TypeName(adType));
+    }
 }
 
 void Cache(int adType) {

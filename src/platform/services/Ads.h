@@ -9,8 +9,9 @@
 // as loaded the next time anyone asks whether it can be shown; with Slow only once
 // kSlowLoadSeconds of game time have passed; with NothingReady it never loads; with Fail it
 // fails at that first question and the slot is empty again. None of them ever makes a caller
-// wait: every call returns at once. Show uses up the ready ad; headless the ad completes at
-// once, and either way a line goes to the log.
+// wait: every call returns at once. Show uses up the ready ad; in a window it puts up a
+// full-screen card with a countdown and a close control (InterstitialCard), headless the ad
+// completes at once; either way a line goes to the log.
 
 #include <string_view>
 #include <vector>
