@@ -96,8 +96,10 @@ InterstitialCard* InterstitialCard::Open(Engine& engine, std::string_view adKind
     Fill(card, {1.0f, 0.97f, 0.9f, 1.0f}, 36.0f, false);
     const Vector4 ink{0.3f, 0.13f, 0.5f, 1.0f};
     Label(engine, card, "Title", "ADVERTISEMENT", 44.0f, {0.0f, 120.0f}, {560.0f, 70.0f}, ink);
-    Label(engine, card, "Body", "A " + std::string(adKind) + " would play here.", 30.0f,
-          {0.0f, 20.0f}, {560.0f, 90.0f}, {0.35f, 0.3f, 0.4f, 1.0f});
+    const bool vowel =
+        !adKind.empty() && std::string_view("aeiou").find(adKind[0]) != std::string_view::npos;
+    Label(engine, card, "Body", (vowel ? "An " : "A ") + std::string(adKind) + " would play here.",
+          30.0f, {0.0f, 20.0f}, {560.0f, 90.0f}, {0.35f, 0.3f, 0.4f, 1.0f});
     Text* countdown =
         Label(engine, card, "Countdown", "", 28.0f, {0.0f, -110.0f}, {560.0f, 60.0f}, ink);
 
