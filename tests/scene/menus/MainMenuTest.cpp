@@ -380,6 +380,19 @@ TEST(RewardScreen, TheDoublingGrantsTheAwardOnceMoreAndOnlyOnce) {
     }
 }
 
+TEST(RewardScreen, DoublingWithNoAwardToDoubleGrantsNothing) {
+    TempDir dir;
+    Visit v(dir);
+    Ads::Reset();
+    Reward(v)->Reward_x2();
+    v.h.Frames(1);
+    EXPECT_EQ(v.data->Coin, 0);
+    EXPECT_EQ(v.data->Crown, 0);
+    EXPECT_EQ(InterstitialRequests(), 0);
+    EXPECT_FALSE(v.Shown("MenuCanvas/Reward"));
+    Ads::Reset();
+}
+
 TEST(RewardScreen, AZeroAwardShowsZeroAndStopsAtOnceAlsoAfterDoubling) {
     TempDir dir;
     Visit v(dir);
