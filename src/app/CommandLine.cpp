@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/services/Ads.h"
+
 namespace {
 
 // The engine feeds physics at most a third of a second per frame; a longer frame would
@@ -137,6 +139,11 @@ constexpr Option kOptions[] = {
      .help = "races run until every character has finished (or the time is\n"
              "up) instead of ending with the quota, for balancing",
      .store = [](CommandLine& cl, const Value&) { cl.options.noQuota = true; }},
+    {.name = "--ads", .arg = "MODE", .kind = Kind::Text,
+     .what = "ready, none, fail or slow",
+     .help = "how the advertising service's ads load: ready (default), none\n"
+             "(nothing is ever ready), fail, or slow (30 game seconds)",
+     .store = [](CommandLine& cl, const Value& v) { cl.options.ads = std::string(v.text); }},
     {.name = "--help", .shortName = "-h",
      .help = "this text",
      .store = [](CommandLine& cl, const Value&) { cl.help = true; }},
@@ -259,6 +266,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const RunOptions& opts = cl.options;
     if (opts.headless && !opts.screenshotPath.empty()) {
         cl.error = "--screenshot needs a window; leave out --headless";
+        return cl;
+    }
+    if (Ads::Readiness r; !Ads::ParseReadiness(opts.ads, &r)) {
+        cl.error = "--ads takes ready, none, fail or slow, got " + Quote(opts.ads);
         return cl;
     }
     if (opts.frames > 0 && opts.secondsGiven) {

@@ -38,6 +38,8 @@ struct RunOptions {
     bool autoplay = false;
     // --no-quota: races run until every character has finished or the time is up.
     bool noQuota = false;
+    // --ads: how the advertising service's loads end ("ready", "none", "fail", "slow").
+    std::string ads = "ready";
 };
 
 struct CommandLine {

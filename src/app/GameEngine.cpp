@@ -8,6 +8,7 @@ void RegisterRagdollTypes();
 void RegisterBotTypes();
 void RegisterMechanicsTypes();
 void RegisterMenuTypes();
+void RegisterServicesTypes();
 
 void RegisterGameTypes() {
     RegisterPlatformTypes();
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
     RegisterBotTypes();
     RegisterMechanicsTypes();
     RegisterMenuTypes();
+    RegisterServicesTypes();
 }
 
 std::unique_ptr<Engine> CreateGameEngine(const PlatformOptions& options) {

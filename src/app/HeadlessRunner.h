@@ -69,6 +69,15 @@ struct RunResult {
         // level was played (autoplay only).
         int playerSkin = -1;
     } progress;
+    // What the game asked of the advertising service during the run: interstitials really
+    // shown, interstitial loads asked for (a request that found none good enough), rewarded
+    // videos shown; and the service's readiness setting (--ads).
+    struct AdRequests {
+        int interstitialShown = 0;
+        int interstitialCached = 0;
+        int rewardedShown = 0;
+        std::string readiness = "ready";
+    } ads;
     // The same levels with one record per character (RaceRecorder).
     std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).

@@ -81,6 +81,10 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
                      {"owned_skins", r.progress.ownedSkins},
                      {"current_level", r.progress.currentLevel},
                      {"player_skin", r.progress.playerSkin}};
+    j["ads"] = {{"interstitial_shown", r.ads.interstitialShown},
+                {"interstitial_cached", r.ads.interstitialCached},
+                {"rewarded_shown", r.ads.rewardedShown},
+                {"readiness", r.ads.readiness}};
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
     j["log"] = r.log;

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/Ads.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Prefs.h"
 
@@ -72,7 +73,12 @@ bool RunSession::MakeEngine(bool headless) {
     po.vsync = m_options.frames == 0;
     // Shown even for a screenshot: a hidden window's pixels are not promised to be drawn.
     po.hiddenWindow = false;
+    // Checked by the command line.
+    Ads::ParseReadiness(m_options.ads, &po.adsReadiness);
     m_engine = CreateGameEngine(po);
+    m_adsAtStart.interstitialShown = Ads::Shown(Ads::kInterstitial);
+    m_adsAtStart.interstitialCached = Ads::CountCalls(Ads::Call::Kind::Cache, Ads::kInterstitial);
+    m_adsAtStart.rewardedShown = Ads::Shown(Ads::kRewardedVideo);
     if (!headless && !m_engine->Module<RenderModule>()) {
         m_result.windowError = LastWindowError();
         if (m_result.windowError.empty()) m_result.windowError = "no window could be opened";
@@ -139,9 +145,10 @@ void RunSession::RunFixedFrames(RenderModule* window) {
         m_engine->Frame(dt);
         if (window && window->quitRequested()) break;
         // A balancing race is over once every character has finished or left; an
-        // unattended run once it is back in the main menu.
+        // unattended run once it is back in the main menu (unless a picture of the menu after
+        // the run is wanted: then it stays there until the last frame).
         if (m_options.noQuota && m_recorder->raceDone()) break;
-        if (m_options.autoplay && m_driver->runOver()) break;
+        if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) break;
     }
     MarkHalf(ran / 2, ran > 0 ? heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
 }
@@ -181,6 +188,12 @@ void RunSession::CollectFigures() {
             if (Prefs::GetInt("skindetail" + std::to_string(i)) == 1) p.ownedSkins.push_back(i);
     }
     r.progress.playerSkin = m_driver->playerSkin();
+    // The service is the process's; the run's share is what came after its engine was made.
+    r.ads.interstitialShown = Ads::Shown(Ads::kInterstitial) - m_adsAtStart.interstitialShown;
+    r.ads.interstitialCached = Ads::CountCalls(Ads::Call::Kind::Cache, Ads::kInterstitial) -
+                               m_adsAtStart.interstitialCached;
+    r.ads.rewardedShown = Ads::Shown(Ads::kRewardedVideo) - m_adsAtStart.rewardedShown;
+    r.ads.readiness = std::string(Ads::ReadinessName(Ads::GetReadiness()));
     for (const auto& root : m_engine->roots()) r.objects += CountObjects(*root);
     r.log = Log::History();
 }

@@ -66,5 +66,7 @@ private:
     // Follow the levels through every scene load of the run; told before the first load so a
     // level opened directly is reported too.
     LevelReport m_levels;
+    // The advertising service's counts when this run's engine was made.
+    RunResult::AdRequests m_adsAtStart;
     LevelObservers m_observers;
 };

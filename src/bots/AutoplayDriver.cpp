@@ -6,6 +6,7 @@
 #include "character/PlayerController.h"
 #include "data/GameData.h"
 #include "level/GameManager.h"
+#include "level/PointPlus.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -52,7 +53,10 @@ AutoplayDriver* AutoplayDriver::Of(const Engine& engine) {
 }
 
 bool AutoplayDriver::BackInMenuAfterRun() const {
-    return m_playedALevel && !GameManager::manager && m_engine.activeSceneIndex() == 0;
+    // Back once the menu's reward screen has taken the run's result (its award is saved then).
+    const bool awardWaiting = PointPlus::manager && PointPlus::manager->ReturnfromGame;
+    return m_playedALevel && !GameManager::manager && m_engine.activeSceneIndex() == 0 &&
+           !awardWaiting;
 }
 
 bool AutoplayDriver::runOver() const {

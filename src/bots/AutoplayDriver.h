@@ -32,8 +32,8 @@ public:
     void OnLateUpdate(float dt) override;
     void OnSceneUnloading() override;
 
-    // A run was played, the game is back in the main menu (build index 0) and, under
-    // autoplay, the shop has been visited.
+    // A run was played, the game is back in the main menu (build index 0), the menu took the
+    // run's result and, under autoplay, the shop has been visited.
     bool runOver() const;
     // The skin index the player's character wore in the last level taken over (its mesh's
     // material against the game data's skins), -1 before any level or when none matches.

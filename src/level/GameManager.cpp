@@ -11,7 +11,6 @@
 #include "level/LevelObserver.h"
 #include "level/LevelSequence.h"
 #include "level/PointPlus.h"
-#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -21,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Reflect.h"
 #include "platform/ui/Text.h"
+#include "services/AdsManager.h"
 
 WOBBLE_ENUM(LevelType, {{"Qualified", LevelType::Qualified},
                         {"Eliminated", LevelType::Eliminated},
@@ -235,12 +235,7 @@ void GameManager::LevelSelect() {
     // Between the second and the third level of a run is where the game asks for an
     // interstitial; a precache one is not worth showing, so the service is asked for a better
     // one instead.
-    if (run->seq.size() == 2) {
-        if (Ads::CanShow(Ads::kInterstitial) && !Ads::IsPrecache(Ads::kInterstitial))
-            Ads::Show(Ads::kInterstitial);
-        else
-            Ads::Cache(Ads::kInterstitial);
-    }
+    if (run->seq.size() == 2) AdsManager::ShowOrCacheInterstitial();
     if (static_cast<int>(run->seq.size()) < run->RowPlay) {
         Engine::Current().LoadScene(1);
         return;

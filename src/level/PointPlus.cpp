@@ -35,3 +35,13 @@ void PointPlus::OnDestroy() {
 void PointPlus::Start() {
     DontDestroyOnLoad(&gameObject());
 }
+
+void PointPlus::Update() {
+    if (!ReturnfromGame) return;
+    const auto& screens = gameObject().engine()->Live<RewardScreen>();
+    if (screens.empty()) return;
+    screens.front()->AddPoint(IsWin);
+    Log::Print("got");
+    ReturnfromGame = false;
+    IsWin = false;
+}

@@ -6,7 +6,6 @@
 #include "level/PointPlus.h"
 #include "menus/GameSettings.h"
 #include "menus/SavedProgress.h"
-#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,6 +14,7 @@
 #include "platform/scene/Reflect.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
+#include "services/AdsManager.h"
 
 WOBBLE_COMPONENT(MenuManager) {
     WOBBLE_FIELD(MenuList);
@@ -114,8 +114,5 @@ void MenuManager::Favorite() {
 void MenuManager::showInterstitial() {
     // Only a freshly loaded interstitial is shown; otherwise one is asked for, so the next
     // request finds it ready.
-    if (Ads::CanShow(Ads::kInterstitial) && !Ads::IsPrecache(Ads::kInterstitial))
-        Ads::Show(Ads::kInterstitial);
-    else
-        Ads::Cache(Ads::kInterstitial);
+    AdsManager::ShowOrCacheInterstitial();
 }

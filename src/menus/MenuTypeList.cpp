@@ -6,11 +6,11 @@
 void RegisterMenuTypes() {
     WOBBLE_REGISTER(CharacterSelection);
     WOBBLE_REGISTER(ControlModeSetting);
-    WOBBLE_REGISTER(LastRunBanner);
     WOBBLE_REGISTER(LevelSelector);
     WOBBLE_REGISTER(LevelStrip);
     WOBBLE_REGISTER(MenuManager);
     WOBBLE_REGISTER(MenuSettings);
+    WOBBLE_REGISTER(PointPlusUI);
     WOBBLE_REGISTER(SelectorDisplay);
     WOBBLE_REGISTER(SetAudioLevels);
     WOBBLE_REGISTER(SkinData);

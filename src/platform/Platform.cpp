@@ -12,6 +12,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/SceneFiles.h"
+#include "platform/services/Ads.h"
+#include "platform/services/Social.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiModule.h"
@@ -52,6 +54,9 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     AddAnimationModules(*engine);
     // Before any scene loads: clip and mixer fields resolve through it.
     AddAudioModules(*engine, !options.headless);
+    engine->AddModule(std::make_unique<SocialService>());
+    // The advertising service is the process's one; the run's setting says how it loads.
+    Ads::SetReadiness(options.adsReadiness);
     return engine;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/core/Engine.h"
+#include "platform/services/Ads.h"
 
 struct PlatformOptions {
     // Seed of the engine's random generator; a headless run is a pure function of scene,
@@ -28,6 +29,9 @@ struct PlatformOptions {
     int windowHeight = 720;
     bool vsync = true;
     bool hiddenWindow = false;
+    // How the advertising service's loads end (the --ads option): ready, nothing ready, fail
+    // or slow. Play never waits for it whichever it is.
+    Ads::Readiness adsReadiness = Ads::Readiness::Ready;
 };
 
 // What the engine was made with, with the asset and data folders resolved, for modules and

@@ -10,6 +10,7 @@ void RegisterPathTypes();
 void RegisterPhysicsTypes();
 void RegisterRenderTypes();
 void RegisterUiTypes();
+void RegisterPlatformServiceTypes();
 
 void RegisterPlatformTypes() {
     RegisterAnimTypes();
@@ -20,4 +21,5 @@ void RegisterPlatformTypes() {
     RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterUiTypes();
+    RegisterPlatformServiceTypes();
 }

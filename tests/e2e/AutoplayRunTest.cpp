@@ -53,4 +53,33 @@ TEST(AutoplayRun, WithoutADisplayTheProgramPlaysOneRunAndSaysHowToPlay) {
     const nlohmann::json r = nlohmann::json::parse(in);
     EXPECT_NE(r["run"]["result"], "unfinished");
     EXPECT_EQ(r["scene"]["build_index"], 0);
+    // PLAY asked the advertising service for an interstitial; the report says so.
+    ASSERT_TRUE(r.contains("ads"));
+    EXPECT_GE(
+        r["ads"]["interstitial_shown"].get<int>() + r["ads"]["interstitial_cached"].get<int>(), 1);
+    EXPECT_EQ(r["ads"]["rewarded_shown"], 0);
+    EXPECT_EQ(r["ads"]["readiness"], "ready");
+}
+
+TEST(AutoplayRun, AnAdServiceThatFailsHangsOrHasNothingNeverHoldsUpTheRun) {
+    for (const char* readiness : {"fail", "slow", "none"}) {
+        SCOPED_TRACE(readiness);
+        TempDir data;
+        RunOptions o;
+        o.scene = "0";
+        o.headless = true;
+        o.autoplay = true;
+        o.seconds = 1800.0;
+        o.dataDir = data.path();
+        o.ads = readiness;
+        const RunResult r = RunHeadless(o);
+        ASSERT_TRUE(r.loaded) << r.error;
+        EXPECT_NE(r.runResult, "unfinished") << "the run played through";
+        EXPECT_LT(r.simSeconds, 1800.0);
+        EXPECT_EQ(r.ads.readiness, readiness);
+        EXPECT_EQ(r.ads.interstitialShown, 0) << "nothing ever became ready to show";
+        // PLAY asked for one, and so did the level manager after a second won level or the
+        // reward screen after a lost run.
+        EXPECT_GE(r.ads.interstitialCached, 2);
+    }
 }

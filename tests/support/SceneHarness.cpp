@@ -7,6 +7,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/Social.h"
 
 SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
     EngineConfig config;
@@ -23,6 +24,7 @@ SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
     AddNavModules(*m_engine);
     AddAnimationModules(*m_engine);
     AddAudioModules(*m_engine, false);
+    m_engine->AddModule(std::make_unique<SocialService>());
 }
 
 std::filesystem::path SceneHarness::FixturePath(const std::string& relative) {

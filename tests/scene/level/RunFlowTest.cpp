@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LevelRig.h"
-#include "platform/ads/Ads.h"
+#include "platform/services/Ads.h"
 
 using levelrig::Rig;
 

@@ -14,10 +14,9 @@
 #include "data/GameData.h"
 #include "level/LevelSequence.h"
 #include "level/PointPlus.h"
-#include "menus/LastRunBanner.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuSettings.h"
-#include "platform/ads/Ads.h"
+#include "menus/PointPlusUI.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Engine.h"
@@ -25,6 +24,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/InputInjector.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/services/Ads.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -282,34 +282,176 @@ TEST(MainMenu, PanelsSwitchFromTheControls) {
     EXPECT_FALSE(home->activeSelf());
 }
 
-TEST(MainMenu, TheCarriedResultIsToldOnceAndNothingIsAwarded) {
+// Interstitial requests of any kind (a show or a cache) since the last Ads::Reset.
+int InterstitialRequests() {
+    return Ads::CountCalls(Ads::Call::Kind::Show, Ads::kInterstitial) +
+           Ads::CountCalls(Ads::Call::Kind::Cache, Ads::kInterstitial);
+}
+
+// Ends a run the way the level manager does and enters the menu again (at once, so the
+// menu left behind never sees the result, as the level scene has no reward screen).
+void EndRun(Visit& v, bool won) {
+    PointPlus::manager->ReturnfromGame = true;
+    PointPlus::manager->IsWin = won;
+    EXPECT_TRUE(v.h.Load(kMenuScene));
+    v.menu = v.h.Find<MenuManager>("Menu");
+    v.h.Frames(2);
+}
+
+PointPlusUI* Reward(Visit& v) {
+    return v.h.Find<PointPlusUI>("RewardScreen");
+}
+
+TEST(RewardScreen, ARunsAwardIsGrantedAndSavedAtOnceAndTheCountRunsUpToIt) {
     const struct {
         bool win;
-        const char* title;
-    } cases[] = {{true, "YOU WON!"}, {false, "KNOCKED OUT"}};
+        const char* crowns;
+        int crownsGained;
+        int adRequests;
+    } cases[] = {{true, "1", 1, 0}, {false, "0", 0, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title);
+        SCOPED_TRACE(c.win ? "won" : "lost");
         TempDir dir;
         Visit v(dir);
-        EXPECT_FALSE(v.Shown("MenuCanvas/Result")) << "no run played yet";
+        EXPECT_FALSE(v.Shown("MenuCanvas/Reward")) << "no run played yet";
         v.data->Coin = 30;
         v.menu->SaveData();
-        // What the level manager does at the end of a run.
-        PointPlus::manager->ReturnfromGame = true;
-        PointPlus::manager->IsWin = c.win;
-        v.Reenter();
-        EXPECT_TRUE(v.Shown("MenuCanvas/Result"));
-        EXPECT_EQ(v.h.Find<Text>("MenuCanvas/Result/Ribbon/Title")->text, c.title);
+        const int award = c.win ? v.data->CoinWin : v.data->CoinLose;
+        ASSERT_GT(award, 1);
+        Ads::Reset();
+        EndRun(v, c.win);
+        EXPECT_TRUE(v.Shown("MenuCanvas/Reward"));
         EXPECT_FALSE(PointPlus::manager->ReturnfromGame);
         EXPECT_FALSE(PointPlus::manager->IsWin);
-        EXPECT_EQ(v.data->Coin, 30);
-        EXPECT_EQ(v.data->Crown, 0);
-        v.Tap("MenuCanvas/Result/OkButton");
-        EXPECT_FALSE(v.Shown("MenuCanvas/Result"));
-        // The next visit has nothing to tell.
+        // Granted and saved before the count has got anywhere.
+        EXPECT_EQ(v.data->Coin, 30 + award);
+        EXPECT_EQ(v.data->Crown, c.crownsGained);
+        EXPECT_EQ(Prefs::GetInt("Coin"), 30 + award);
+        EXPECT_EQ(Prefs::GetInt("Crown"), c.crownsGained);
+        EXPECT_EQ(v.h.Find<Text>("MenuCanvas/Reward/Card/Crowns/Count")->text, c.crowns);
+        EXPECT_EQ(InterstitialRequests(), c.adRequests) << "a lost run asks for an ad";
+        PointPlusUI* screen = Reward(v);
+        EXPECT_TRUE(screen->dothis);
+        EXPECT_LT(screen->coin, award);
+        ASSERT_TRUE(v.h.RunUntil([&] { return !screen->dothis; }, 60 * 30));
+        EXPECT_EQ(screen->coin, award);
+        EXPECT_EQ(v.h.Find<Text>("MenuCanvas/Reward/Card/Coins/Count")->text,
+                  std::to_string(award));
+        v.Tap("MenuCanvas/Reward/Card/CloseButton");
+        EXPECT_FALSE(v.Shown("MenuCanvas/Reward"));
+        // The next visit has nothing to award.
         v.Reenter();
-        EXPECT_FALSE(v.Shown("MenuCanvas/Result"));
+        EXPECT_FALSE(v.Shown("MenuCanvas/Reward"));
+        EXPECT_EQ(v.data->Coin, 30 + award);
+        Ads::Reset();
     }
+}
+
+TEST(RewardScreen, TheDoublingGrantsTheAwardOnceMoreAndOnlyOnce) {
+    const struct {
+        bool win;
+        const char* crowns;
+        int crownsGained;
+        int adRequests;
+    } cases[] = {{true, "2", 2, 1}, {false, "0", 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.win ? "won" : "lost");
+        TempDir dir;
+        Visit v(dir);
+        const int award = c.win ? v.data->CoinWin : v.data->CoinLose;
+        Ads::Reset();
+        EndRun(v, c.win);
+        v.Tap("MenuCanvas/Reward/Card/DoubleButton");
+        EXPECT_FALSE(v.Shown("MenuCanvas/Reward/Card/DoubleButton")) << "used up";
+        EXPECT_EQ(v.data->Coin, 2 * award);
+        EXPECT_EQ(v.data->Crown, c.crownsGained);
+        EXPECT_EQ(Prefs::GetInt("Coin"), 2 * award) << "saved at once";
+        EXPECT_EQ(v.h.Find<Text>("MenuCanvas/Reward/Card/Crowns/Count")->text, c.crowns);
+        EXPECT_EQ(InterstitialRequests(), c.adRequests) << "the doubling asks for an ad";
+        // A second doubling (a double tap, a binding that calls it twice) grants nothing.
+        Reward(v)->Reward_x2();
+        EXPECT_EQ(v.data->Coin, 2 * award);
+        EXPECT_EQ(v.data->Crown, c.crownsGained);
+        EXPECT_EQ(InterstitialRequests(), c.adRequests);
+        PointPlusUI* screen = Reward(v);
+        ASSERT_TRUE(v.h.RunUntil([&] { return !screen->dothis; }, 60 * 30));
+        EXPECT_EQ(screen->coin, 2 * award) << "the count goes on to twice the award";
+        Ads::Reset();
+    }
+}
+
+TEST(RewardScreen, DoublingWithNoAwardToDoubleGrantsNothing) {
+    TempDir dir;
+    Visit v(dir);
+    Ads::Reset();
+    Reward(v)->Reward_x2();
+    v.h.Frames(1);
+    EXPECT_EQ(v.data->Coin, 0);
+    EXPECT_EQ(v.data->Crown, 0);
+    EXPECT_EQ(InterstitialRequests(), 0);
+    EXPECT_FALSE(v.Shown("MenuCanvas/Reward"));
+    Ads::Reset();
+}
+
+TEST(RewardScreen, AZeroAwardShowsZeroAndStopsAtOnceAlsoAfterDoubling) {
+    TempDir dir;
+    Visit v(dir);
+    v.data->CoinLose = 0;
+    EndRun(v, false);
+    PointPlusUI* screen = Reward(v);
+    EXPECT_FALSE(screen->dothis);
+    EXPECT_EQ(v.h.Find<Text>("MenuCanvas/Reward/Card/Coins/Count")->text, "0");
+    screen->Reward_x2();
+    v.h.Frames(1);
+    EXPECT_FALSE(screen->dothis);
+    EXPECT_EQ(screen->coin, 0);
+    EXPECT_EQ(v.data->Coin, 0);
+}
+
+TEST(RewardScreen, WithNoWaitPerStepTheCountAdvancesOneCoinAFrame) {
+    TempDir dir;
+    Visit v(dir);
+    PointPlusUI* screen = Reward(v);
+    screen->duration = 0.0f;
+    v.data->CoinLose = 5;
+    screen->AddPoint(false);
+    for (int frame = 1; frame <= 5; ++frame) {
+        v.h.Frames(1);
+        EXPECT_EQ(screen->coin, frame);
+    }
+    v.h.Frames(1);
+    EXPECT_FALSE(screen->dothis);
+    EXPECT_EQ(v.h.Find<Text>("MenuCanvas/Reward/Card/Coins/Count")->text, "5");
+}
+
+TEST(RewardScreen, TheCrownBadgeOfAWonRunShowsForTenSeconds) {
+    TempDir dir;
+    Visit v(dir);
+    EXPECT_FALSE(v.Shown("MenuCanvas/Reward/Card/CrownBadge"));
+    PointPlusUI* screen = Reward(v);
+    screen->AddPoint(true);
+    EXPECT_TRUE(v.Shown("MenuCanvas/Reward/Card/CrownBadge"));
+    v.h.Seconds(PointPlusUI::kCrownBadgeSeconds - 0.1f);
+    EXPECT_TRUE(v.Shown("MenuCanvas/Reward/Card/CrownBadge"));
+    v.h.Seconds(0.2f);
+    EXPECT_FALSE(v.Shown("MenuCanvas/Reward/Card/CrownBadge"));
+}
+
+TEST(RewardScreen, StoppingTheGameDuringTheCountLosesNothingGranted) {
+    TempDir dir;
+    int award = 0;
+    {
+        Visit v(dir);
+        award = v.data->CoinWin;
+        EndRun(v, true);
+        v.Tap("MenuCanvas/Reward/Card/DoubleButton");
+        ASSERT_TRUE(Reward(v)->dothis);
+        // The program ends here, mid-count: nothing else is saved.
+    }
+    Visit again(dir);
+    EXPECT_EQ(again.data->Coin, 2 * award);
+    EXPECT_EQ(again.data->Crown, 2);
+    EXPECT_FALSE(again.Shown("MenuCanvas/Reward")) << "a new start awards nothing";
 }
 
 TEST(MainMenu, PlayAsksForAnInterstitialAndOpensTheLevelSelector) {

@@ -97,8 +97,8 @@ TEST(RunThrough, FourWonRoundsBringTheWinBackToTheMenu) {
     EXPECT_EQ(played, (std::vector<int>{3, 4, 5, 6}));
     ASSERT_EQ(r.Scene(), 0);
     r.h.Frames(2);
-    EXPECT_TRUE(r.h.Find("MenuCanvas/Result")->activeSelf());
-    EXPECT_EQ(r.h.Find<Text>("MenuCanvas/Result/Ribbon/Title")->text, "YOU WON!");
+    EXPECT_TRUE(r.h.Find("MenuCanvas/Reward")->activeSelf());
+    EXPECT_EQ(r.h.Find<Text>("MenuCanvas/Reward/Card/Crowns/Count")->text, "1") << "a won run";
     EXPECT_EQ(Prefs::GetInt("currentLevel"), 4);
 }
 
@@ -111,12 +111,13 @@ TEST(RunThrough, FallingBehindTheQuotaLosesAndEndsTheRun) {
     ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 5));
     ASSERT_TRUE(r.h.RunUntil([&] { return r.Scene() == 0; }, 60 * 6));
     r.h.Frames(2);
-    EXPECT_EQ(r.h.Find<Text>("MenuCanvas/Result/Ribbon/Title")->text, "KNOCKED OUT");
+    EXPECT_TRUE(r.h.Find("MenuCanvas/Reward")->activeSelf());
+    EXPECT_EQ(r.h.Find<Text>("MenuCanvas/Reward/Card/Crowns/Count")->text, "0") << "a lost run";
     ASSERT_NE(LevelSequence::manager, nullptr);
     EXPECT_TRUE(LevelSequence::manager->seq.empty()) << "a fresh run";
 }
 
-TEST(RunThrough, LeavingThroughThePauseMenuTellsNothing) {
+TEST(RunThrough, LeavingThroughThePauseMenuAwardsNothing) {
     Visit r;
     r.Tap("MenuCanvas/Home/PlayButton");
     ASSERT_TRUE(r.IntoTheLevel());
@@ -126,7 +127,7 @@ TEST(RunThrough, LeavingThroughThePauseMenuTellsNothing) {
     r.Tap(r.Pause("Panel/Card/MenuButton"));
     ASSERT_EQ(r.Scene(), 0);
     r.h.Frames(2);
-    EXPECT_FALSE(r.h.Find("MenuCanvas/Result")->activeSelf());
+    EXPECT_FALSE(r.h.Find("MenuCanvas/Reward")->activeSelf());
     EXPECT_TRUE(LevelSequence::manager->seq.empty());
     EXPECT_FALSE(PointPlus::manager->ReturnfromGame);
 }

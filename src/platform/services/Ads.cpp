@@ -1,10 +1,14 @@
-#include "platform/ads/Ads.h"
+#include "platform/services/Ads.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
-#include "platform/ads/AdsConfig.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderModule.h"
+#include "platform/services/AdsConfig.h"
+#include "platform/services/InterstitialCard.h"
 
 namespace {
 
@@ -14,6 +18,10 @@ struct AdState {
     int adType = 0;
     Slot slot = Slot::Empty;
     bool precache = false;
+    // Game time the load was asked for (Readiness::Slow), seconds.
+    double loadStarted = 0.0;
+    // Ads of this type really shown.
+    int shown = 0;
 };
 
 struct Service {
@@ -22,6 +30,7 @@ struct Service {
     std::vector<AdState> ads;
     int mask = 0;
     int initializations = 0;
+    Ads::Readiness readiness = Ads::Readiness::Ready;
 };
 
 Service& S() {
@@ -33,7 +42,7 @@ AdState& StateOf(int adType) {
     auto& ads = S().ads;
     for (AdState& a : ads)
         if (a.adType == adType) return a;
-    ads.push_back(AdState{adType, Slot::Empty, false});
+    ads.push_back(AdState{adType, Slot::Empty, false, 0.0, 0});
     return ads.back();
 }
 
@@ -52,6 +61,33 @@ const char* TypeName(int adType) {
         default:
             return "unknown ad type";
     }
+}
+
+// Game time of the running engine (0 without one): a slow load ends by the game's clock, so a
+// headless run stays a pure function of its input.
+double Now() {
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->clock().unscaledTime : 0.0;
+}
+
+// Ends a load the way the service's readiness says, when someone asks about it.
+void SettleLoad(AdState& a) {
+    if (a.slot != Slot::Loading) return;
+    switch (S().readiness) {
+        case Ads::Readiness::Ready:
+            break;
+        case Ads::Readiness::NothingReady:
+            return;
+        case Ads::Readiness::Slow:
+            if (Now() - a.loadStarted < Ads::kSlowLoadSeconds) return;
+            break;
+        case Ads::Readiness::Fail:
+            a.slot = Slot::Empty;
+            Log::Print(std::string("Ads: the ") + TypeName(a.adType) + " failed to load");
+            return;
+    }
+    a.slot = Slot::Ready;
+    a.precache = false;
 }
 
 }  // namespace
@@ -74,10 +110,7 @@ void Initialize(std::string_view appKey, int adTypeMask) {
 
 bool CanShow(int adType) {
     AdState& a = StateOf(adType);
-    if (a.slot == Slot::Loading) {
-        a.slot = Slot::Ready;
-        a.precache = false;
-    }
+    SettleLoad(a);
     return a.slot == Slot::Ready;
 }
 
@@ -95,13 +128,24 @@ void Show(int adType) {
     }
     a.slot = Slot::Empty;
     a.precache = false;
-    Log::Print(std::string("Ads: showing the ") + TypeName(adType));
+    ++a.shown;
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine && engine->Module<RenderModule>()) {
+        InterstitialCard::Open(*engine, TypeName(adType));
+        Log::Print(std::string("Ads: showing the ") + TypeName(adType) + " card");
+    } else {
+        // Headless nobody can watch it: the ad completes at once.
+        Log::Print(std::string("Ads: showing the ") + TypeName(adType));
+    }
 }
 
 void Cache(int adType) {
     S().calls.push_back({Call::Kind::Cache, adType});
     AdState& a = StateOf(adType);
-    if (a.slot == Slot::Empty) a.slot = Slot::Loading;
+    if (a.slot == Slot::Empty) {
+        a.slot = Slot::Loading;
+        a.loadStarted = Now();
+    }
 }
 
 std::string_view ApplicationKey() {
@@ -117,6 +161,44 @@ int CountCalls(Call::Kind kind, int adType) {
     return static_cast<int>(std::count_if(c.begin(), c.end(), [&](const Call& call) {
         return call.kind == kind && call.adType == adType;
     }));
+}
+
+int Shown(int adType) {
+    for (const AdState& a : S().ads)
+        if (a.adType == adType) return a.shown;
+    return 0;
+}
+
+void SetReadiness(Readiness readiness) {
+    S().readiness = readiness;
+}
+
+Readiness GetReadiness() {
+    return S().readiness;
+}
+
+namespace {
+constexpr std::pair<Readiness, std::string_view> kReadinessNames[] = {
+    {Readiness::Ready, "ready"},
+    {Readiness::NothingReady, "none"},
+    {Readiness::Fail, "fail"},
+    {Readiness::Slow, "slow"},
+};
+}  // namespace
+
+bool ParseReadiness(std::string_view name, Readiness* out) {
+    for (const auto& [r, n] : kReadinessNames)
+        if (n == name) {
+            *out = r;
+            return true;
+        }
+    return false;
+}
+
+std::string_view ReadinessName(Readiness readiness) {
+    for (const auto& [r, n] : kReadinessNames)
+        if (r == readiness) return n;
+    return "ready";
 }
 
 int Initializations() {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "platform/ads/Ads.h"
 #include "platform/core/Log.h"
+#include "platform/services/Ads.h"
+#include "support/SceneHarness.h"
 
 using Kind = Ads::Call::Kind;
 
@@ -59,4 +60,51 @@ TEST(Ads, InitializeRecordsTheMaskAndRefusesAMalformedKeyWithoutLoggingIt) {
     for (const std::string& line : Log::History()) {
         EXPECT_EQ(line.find(key.substr(10)), std::string::npos) << line;
     }
+}
+
+TEST(Ads, EachReadinessEndsALoadItsOwnWayAndNoneOfThemWaits) {
+    // The service's readiness decides what the game's show-or-cache step finds on its next
+    // request; every call returns at once whichever it is.
+    const struct {
+        Ads::Readiness readiness;
+        bool readyAtOnce;
+        bool readyAfterTheWait;
+        bool logsAFailure;
+    } cases[] = {
+        {Ads::Readiness::Ready, true, true, false},
+        {Ads::Readiness::NothingReady, false, false, false},
+        {Ads::Readiness::Fail, false, false, true},
+        {Ads::Readiness::Slow, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Ads::ReadinessName(c.readiness)));
+        SceneHarness h;
+        Ads::Reset();
+        Ads::SetReadiness(c.readiness);
+        Log::ClearHistory();
+        Ads::Cache(Ads::kInterstitial);
+        EXPECT_EQ(Ads::CanShow(Ads::kInterstitial), c.readyAtOnce);
+        h.Seconds(static_cast<float>(Ads::kSlowLoadSeconds) + 0.5f);
+        if (c.logsAFailure) Ads::Cache(Ads::kInterstitial);
+        EXPECT_EQ(Ads::CanShow(Ads::kInterstitial), c.readyAfterTheWait);
+        bool failed = false;
+        for (const std::string& line : Log::History())
+            failed = failed || line.find("failed to load") != std::string::npos;
+        EXPECT_EQ(failed, c.logsAFailure);
+        Ads::Show(Ads::kInterstitial);
+        EXPECT_EQ(Ads::Shown(Ads::kInterstitial), c.readyAfterTheWait ? 1 : 0);
+    }
+    Ads::Reset();
+}
+
+TEST(Ads, TheReadinessNamesOfTheCommandLineRoundTrip) {
+    for (Ads::Readiness r : {Ads::Readiness::Ready, Ads::Readiness::NothingReady,
+                             Ads::Readiness::Fail, Ads::Readiness::Slow}) {
+        Ads::Readiness back = Ads::Readiness::Ready;
+        ASSERT_TRUE(Ads::ParseReadiness(Ads::ReadinessName(r), &back));
+        EXPECT_EQ(back, r);
+    }
+    Ads::Readiness untouched = Ads::Readiness::Slow;
+    EXPECT_FALSE(Ads::ParseReadiness("sometimes", &untouched));
+    EXPECT_EQ(untouched, Ads::Readiness::Slow);
 }
