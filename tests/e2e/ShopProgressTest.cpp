@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -33,17 +32,15 @@ nlohmann::json GameDataAsset() {
     return nlohmann::json::parse(in);
 }
 
-// Coins a finished run adds on the menu's reward screen; none while the menu has none.
+// Coins a finished run adds on the menu's reward screen: the game data's award for its result.
 int Award(const std::string& result) {
-    std::ifstream in(WOBBLE_ASSET_DIR "/scenes/MainMenu.json");
-    const std::string menu{std::istreambuf_iterator<char>(in), {}};
-    if (menu.find("\"PointPlusUI\"") == std::string::npos) return 0;
     const nlohmann::json data = GameDataAsset();
     return result == "win" ? data["CoinWin"].get<int>() : data["CoinLose"].get<int>();
 }
 
+// A won run adds one crown, a lost one none.
 int Crowns(const std::string& result) {
-    return result == "win" && Award(result) > 0 ? 1 : 0;
+    return result == "win" ? 1 : 0;
 }
 
 }  // namespace
