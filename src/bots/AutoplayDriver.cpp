@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/services/InterstitialCard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiCall.h"
 
@@ -139,6 +140,12 @@ void AutoplayDriver::BeginLevel(GameManager& gm) {
 }
 
 void AutoplayDriver::OnLateUpdate(float dt) {
+    // Nobody is at the window to close an ad: the autopilot does, as soon as it may.
+    if (m_options.autoplay) {
+        const auto& cards = InterstitialCard::Showing(m_engine);
+        for (size_t i = cards.size(); i-- > 0;)
+            if (cards[i]->closable()) cards[i]->Close();
+    }
     GameManager* gm = GameManager::manager;
     if (!gm && m_options.autoplay) {
         if (BackInMenuAfterRun())

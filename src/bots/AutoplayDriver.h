@@ -4,7 +4,8 @@
 //   a level (the main menu, the level selector) the control that starts a run is pressed
 //   after a second, until a run has been played and the game is back in the main menu;
 //   back there it visits the skin shop, buys the cheapest skin it can afford that is not
-//   owned yet and selects it (the shop saves it), so the next run wears it;
+//   owned yet and selects it (the shop saves it), so the next run wears it; an ad card a
+//   window shows is closed as soon as its countdown lets it;
 // - noQuota: a race's quota and the player's arrival decide nothing, so the race runs until
 //   every character has finished (or is out) or the run's time is up.
 //

@@ -1,5 +1,6 @@
 #include "platform/services/InterstitialCard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -58,8 +59,21 @@ Text* Label(Engine& engine, GameObject* parent, const char* name, std::string te
 
 }  // namespace
 
+void InterstitialCard::OnEnable() {
+    gameObject().engine()->Live<InterstitialCard>().push_back(this);
+}
+
+void InterstitialCard::OnDisable() {
+    std::erase(gameObject().engine()->Live<InterstitialCard>(), this);
+}
+
+const std::vector<InterstitialCard*>& InterstitialCard::Showing(Engine& engine) {
+    return engine.Live<InterstitialCard>();
+}
+
 void InterstitialCard::Start() {
     m_left = closeAfter;
+    m_counting = true;
     if (closeButton) closeButton->SetInteractable(m_left <= 0.0f);
 }
 
@@ -75,7 +89,7 @@ void InterstitialCard::Update() {
 }
 
 void InterstitialCard::Close() {
-    if (m_left > 0.0f) return;
+    if (!closable()) return;
     Destroy(&gameObject());
 }
 

@@ -6,6 +6,7 @@
 // made; the ad completes at once.
 
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -23,6 +24,8 @@ public:
     // The close control. Required.
     Button* closeButton = nullptr;
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     // Ends the card; nothing before the countdown is over.
@@ -30,6 +33,10 @@ public:
 
     // Seconds left before the card can be closed.
     float secondsLeft() const { return m_left; }
+    // Whether Close would end it now: its countdown started and ran out.
+    bool closable() const { return m_counting && m_left <= 0.0f; }
+    // The cards an engine shows now, oldest first.
+    static const std::vector<InterstitialCard*>& Showing(Engine& engine);
 
     // Makes a card for an ad of that kind ("interstitial", "rewarded video") over everything
     // the window shows.
@@ -37,6 +44,8 @@ public:
 
 private:
     float m_left = 0.0f;
+    // Start has run: the countdown is set.
+    bool m_counting = false;
     // The whole seconds last written to the countdown (-1: nothing yet).
     int m_shownSeconds = -1;
 };

@@ -9,6 +9,8 @@
 #include "character/PlayerController.h"
 #include "level/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/InterstitialCard.h"
+#include "platform/ui/UiModule.h"
 #include "support/RecordedCourse.h"
 
 TEST(AutoplayDriver, NoQuotaLetsArrivalsOnlyCountAndEndsWhenEveryoneIsOut) {
@@ -57,4 +59,18 @@ TEST(AutoplayDriver, AnAutoplayedPlayerPutBackAtACheckpointHeadsForThatNode) {
     ASSERT_GT(pilot->nodeIndex(), 1);
     w.h.Find("Player")->SendMessage("Reset", MethodArg(1));
     EXPECT_EQ(pilot->nodeIndex(), 1);
+}
+
+TEST(AutoplayDriver, AutoplayClosesAnAdCardAsSoonAsItsCountdownLetsIt) {
+    for (const bool autoplay : {true, false}) {
+        RecordedCourse w({.noQuota = true, .autoplay = autoplay});
+        AddUiModules(w.h.engine());
+        InterstitialCard* card = InterstitialCard::Open(w.h.engine(), "interstitial");
+        w.h.Frames(1);
+        w.h.Seconds(card->closeAfter - 0.5f);
+        EXPECT_NE(w.h.Find("InterstitialCard"), nullptr) << "not before the countdown is over";
+        w.h.Seconds(1.0f);
+        EXPECT_EQ(w.h.Find("InterstitialCard") == nullptr, autoplay)
+            << (autoplay ? "the autopilot closes it" : "without autoplay the player does");
+    }
 }

@@ -57,3 +57,14 @@ TEST(InterstitialCard, HeadlessAShownAdCompletesAtOnceWithoutACard) {
     EXPECT_EQ(r.h.Find("InterstitialCard"), nullptr) << "no window: nothing to put up";
     Ads::Reset();
 }
+
+TEST(InterstitialCard, NothingClosesItBeforeItsCountdownHasEvenStarted) {
+    CardRig r;
+    InterstitialCard* card = InterstitialCard::Open(r.h.engine(), "interstitial");
+    EXPECT_FALSE(card->closable()) << "made this frame: its countdown starts with its first frame";
+    card->Close();
+    r.h.Frames(1);
+    EXPECT_NE(r.h.Find("InterstitialCard"), nullptr);
+    ASSERT_EQ(InterstitialCard::Showing(r.h.engine()).size(), 1u);
+    EXPECT_EQ(InterstitialCard::Showing(r.h.engine())[0], card);
+}
