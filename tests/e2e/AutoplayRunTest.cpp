@@ -11,14 +11,24 @@
 #include "e2e/E2eSupport.h"
 #include "support/TempDir.h"
 
-TEST(AutoplayRun, FromTheMenuThroughAWholeRunAndBack) {
-    TempDir data;
+namespace {
+
+// A whole unattended run from the main menu, on its own data folder.
+RunOptions FromTheMenu(const TempDir& data) {
     RunOptions o;
     o.scene = "0";
     o.headless = true;
     o.autoplay = true;
     o.seconds = 1800.0;
     o.dataDir = data.path();
+    return o;
+}
+
+}  // namespace
+
+TEST(AutoplayRun, FromTheMenuThroughAWholeRunAndBack) {
+    TempDir data;
+    const RunOptions o = FromTheMenu(data);
     const RunResult r = RunHeadless(o);
     ASSERT_TRUE(r.loaded) << r.error;
     EXPECT_NE(r.runResult, "unfinished");
@@ -65,12 +75,7 @@ TEST(AutoplayRun, AnAdServiceThatFailsHangsOrHasNothingNeverHoldsUpTheRun) {
     for (const char* readiness : {"fail", "slow", "none"}) {
         SCOPED_TRACE(readiness);
         TempDir data;
-        RunOptions o;
-        o.scene = "0";
-        o.headless = true;
-        o.autoplay = true;
-        o.seconds = 1800.0;
-        o.dataDir = data.path();
+        RunOptions o = FromTheMenu(data);
         o.ads = readiness;
         const RunResult r = RunHeadless(o);
         ASSERT_TRUE(r.loaded) << r.error;

@@ -400,7 +400,6 @@ private:
     Routine::Handle m_runningRoutine;
     bool m_stopRunning = false;
     std::vector<PendingDestroy> m_pendingDestroy;
-    std::vector<GameObject*> m_destroyScratch;
     // Ended this pass, freed by FreeEnded.
     std::vector<std::unique_ptr<GameObject>> m_graveyard;
     std::vector<Component*> m_endedComponents;
