@@ -30,6 +30,9 @@ public:
     virtual void Respawned(const GameObject& /*who*/, int /*checkPoint*/) {}
     // An elimination volume took the character out of the level for good, uncounted.
     virtual void Eliminated(const GameObject& /*who*/) {}
+    // A piece of floor gave way under the characters: a hexagon tile removed, a fake tile
+    // dropped. Told once per removal, from the frame in which the tile goes.
+    virtual void TileRemoved(const GameObject& /*tile*/) {}
 };
 
 namespace LevelEvents {

@@ -1,6 +1,7 @@
-// Every race course, played headless by its bots and the autoplayed player on 20 seeds with
-// the quota off: nearly everyone finishes within three minutes and nobody gets stuck for
-// long. With the game data's quota the autoplayed player wins some seeds and loses others.
+// Every race course, played headless by its bots and the autoplayed player on a few seeds
+// (`./dev balance` plays 20) with the quota off: nearly everyone finishes within three minutes and
+// nobody gets stuck for long. With the game data's quota the autoplayed player wins some seeds and
+// loses others.
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,11 @@
 #include <vector>
 
 #include "app/HeadlessRunner.h"
+#include "e2e/BalanceSeeds.h"
 
 namespace {
 
-// A sanitised build runs about ten times slower: it plays two seeds of each course as a
-// memory check of long races and leaves the balance figures to the plain build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-constexpr int kSeeds = kSanitized ? 2 : 20;
+const uint64_t kSeeds = BalanceSeeds();
 
 // The race courses of the game, and the bot test track.
 std::vector<std::string> Courses() {
@@ -84,10 +79,13 @@ TEST_P(EveryRaceCourse, BotsFinishWithinThreeMinutesAndNeverStayStuck) {
     EXPECT_LE(longest, 20.0) << worst;
 }
 
+// Seeds are played until the player has both won and lost (at most 20, or the sweep's count):
+// a balanced course shows both within a few seeds.
 TEST_P(EveryRaceCourse, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
     if (const std::string why = NotBalancedYet(GetParam()); !why.empty()) GTEST_SKIP() << why;
     int wins = 0, losses = 0;
-    for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+    const uint64_t most = kSanitized ? kSeeds : std::max<uint64_t>(kSeeds, 20);
+    for (uint64_t seed = 1; seed <= most && (wins == 0 || losses == 0); ++seed) {
         const RunResult r = Play(GetParam(), seed, false);
         ASSERT_TRUE(r.loaded) << r.error;
         ASSERT_FALSE(r.levels.empty());
