@@ -7,14 +7,14 @@
 
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "bots/PlayerPilot.h"
 #include "platform/core/Math.h"
 
 class NavMeshAgent;
 class PlayerController;
 class WaypointManager;
 
-class AutoPilot : public Component {
+class AutoPilot : public PlayerPilot {
 public:
     // The route; null takes the first graph of the level (none: straight for the finish).
     WaypointManager* route = nullptr;

@@ -132,8 +132,13 @@ void AutoplayDriver::BeginLevel(GameManager& gm) {
         for (size_t i = 0; i < p->data->skins.size(); ++i)
             if (p->data->skins[i].mat == p->skin->sharedMaterial())
                 m_playerSkin = static_cast<int>(i);
-    if (m_options.autoplay && gm.MainPlayer && !gm.MainPlayer->GetComponent<AutoPilot>())
-        gm.MainPlayer->gameObject().AddComponent<AutoPilot>();
+    if (m_options.autoplay && gm.MainPlayer) {
+        // The level's own pilot, when its scene gives the player one; the race pilot otherwise.
+        if (PlayerPilot* own = gm.MainPlayer->GetComponent<PlayerPilot>())
+            own->SetEnabled(true);
+        else
+            gm.MainPlayer->gameObject().AddComponent<AutoPilot>();
+    }
     // Arrivals then only count: nothing decides the level, so the race runs to its end.
     if (m_options.noQuota && gm.leveltype == LevelType::Qualified)
         gm.leveltype = LevelType::TimeOut;
