@@ -33,3 +33,7 @@ void LevelObservers::Respawned(const GameObject& who, int checkPoint) {
 void LevelObservers::Eliminated(const GameObject& who) {
     Tell([&](LevelObserver& o) { o.Eliminated(who); });
 }
+
+void LevelObservers::TileRemoved(const GameObject& tile) {
+    Tell([&](LevelObserver& o) { o.TileRemoved(tile); });
+}

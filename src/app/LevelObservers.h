@@ -23,6 +23,7 @@ public:
     void RunWon() override;
     void Respawned(const GameObject& who, int checkPoint) override;
     void Eliminated(const GameObject& who) override;
+    void TileRemoved(const GameObject& tile) override;
 
 private:
     template <class F>

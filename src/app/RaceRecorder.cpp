@@ -80,7 +80,14 @@ void RaceRecorder::Eliminated(const GameObject& who) {
     Tracked* t = Find(who);
     if (!t || t->out) return;
     t->out = true;
-    CloseSpell(*t, RecordOf(*t));
+    CharacterRecord& rec = RecordOf(*t);
+    rec.eliminated = true;
+    rec.eliminated_at = m_started ? FrameTime() - m_playStart : 0.0;
+    CloseSpell(*t, rec);
+}
+
+void RaceRecorder::TileRemoved(const GameObject& /*tile*/) {
+    if (m_manager && !m_levels.empty()) ++m_levels.back().tiles_removed;
 }
 
 void RaceRecorder::Respawned(const GameObject& who, int /*checkPoint*/) {

@@ -4,10 +4,10 @@
 // The headless runner copies the records into the report; balancing tests and benchmarks read
 // them directly.
 //
-// What the level tells (its start, the start of play, arrivals, respawns, eliminations, the
-// decision) comes through LevelObserver; the recorder must be made the observer (or be told
-// by the one that is). Only progress along the route has no event: it is sampled once a frame,
-// after Update. It allocates only when a level starts.
+// What the level tells (its start, the start of play, arrivals, respawns, eliminations, tiles
+// that gave way, the decision) comes through LevelObserver; the recorder must be made the observer
+// (or be told by the one that is). Only progress along the route has no event: it is sampled once a
+// frame, after Update. It allocates only when a level starts.
 
 #include <string>
 #include <vector>
@@ -31,6 +31,10 @@ struct CharacterRecord {
     // Game seconds from the start of play to the arrival; 0 when not finished.
     double finish_time = 0.0;
     int respawns = 0;
+    // Taken out of the level for good by an elimination volume (a survival level's drop), and
+    // when: game seconds from the start of play (0 before it).
+    bool eliminated = false;
+    double eliminated_at = 0.0;
     // Game seconds in spells of kStuckSeconds or more without progress, and the longest one.
     double stuck_seconds = 0.0;
     double longest_stuck = 0.0;
@@ -41,6 +45,9 @@ struct LevelRecord {
     std::vector<CharacterRecord> characters;
     // Game seconds of play the level saw.
     double play_seconds = 0.0;
+    // Floor tiles that gave way (hexagon tiles removed, fake tiles dropped), from the level's
+    // start to its unload.
+    int tiles_removed = 0;
 };
 
 class RaceRecorder : public EngineModule, public LevelObserver {
@@ -53,6 +60,7 @@ public:
     void Decided(const GameManager& level, bool won) override;
     void Respawned(const GameObject& who, int checkPoint) override;
     void Eliminated(const GameObject& who) override;
+    void TileRemoved(const GameObject& tile) override;
 
     // Samples route progress of every character still in play.
     void OnLateUpdate(float dt) override;

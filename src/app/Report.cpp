@@ -19,14 +19,19 @@ void AddCharacters(nlohmann::ordered_json& j, const std::vector<LevelRecord>& le
         if (i >= entries.size()) entries.push_back({{"scene", levels[i].scene}});
         nlohmann::ordered_json characters = nlohmann::ordered_json::array();
         for (const CharacterRecord& c : levels[i].characters)
-            characters.push_back({{"name", c.name},
-                                  {"bot", c.bot},
-                                  {"finished", c.finished},
-                                  {"finish_time", c.finish_time},
-                                  {"respawns", c.respawns},
-                                  {"stuck_seconds", c.stuck_seconds},
-                                  {"longest_stuck", c.longest_stuck}});
+            characters.push_back(
+                {{"name", c.name},
+                 {"bot", c.bot},
+                 {"finished", c.finished},
+                 {"finish_time", c.finish_time},
+                 // Seconds of play when it dropped out; null for a character that did not.
+                 {"eliminated_at", c.eliminated ? nlohmann::ordered_json(c.eliminated_at)
+                                                : nlohmann::ordered_json(nullptr)},
+                 {"respawns", c.respawns},
+                 {"stuck_seconds", c.stuck_seconds},
+                 {"longest_stuck", c.longest_stuck}});
         entries[i]["characters"] = std::move(characters);
+        entries[i]["tiles_removed"] = levels[i].tiles_removed;
     }
 }
 

@@ -67,6 +67,10 @@ TEST(RaceRecorder, AnEliminatedBotIsOutUnfinishedAndTheRaceEndsWhenEveryoneIsOut
     const double stuckAtExit = w.Of("Bot1").stuck_seconds;
     w.h.Seconds(2.0f);
     EXPECT_FALSE(w.Of("Bot1").finished);
+    EXPECT_TRUE(w.Of("Bot1").eliminated);
+    EXPECT_GT(w.Of("Bot1").eliminated_at, 0.0) << "timed from the start of play";
+    EXPECT_LT(w.Of("Bot1").eliminated_at, 3.0);
+    EXPECT_FALSE(w.Of("Bot2").eliminated);
     EXPECT_EQ(w.Of("Bot1").stuck_seconds, stuckAtExit) << "nothing is recorded once out";
     EXPECT_FALSE(w.recorder->raceDone());
     GameManager::manager->TargetReach(w.h.Find("Bot2"), 0);
@@ -75,6 +79,17 @@ TEST(RaceRecorder, AnEliminatedBotIsOutUnfinishedAndTheRaceEndsWhenEveryoneIsOut
     EXPECT_TRUE(w.Of("Bot2").finished);
     EXPECT_TRUE(w.Of("Player").finished);
     EXPECT_TRUE(w.recorder->raceDone());
+}
+
+TEST(RaceRecorder, EveryTileThatGivesWayIsCountedForTheLevel) {
+    RecordedCourse w({.noQuota = true, .autoplay = false});
+    w.h.Seconds(1.0f);
+    ASSERT_EQ(w.recorder->levels().size(), 1u);
+    EXPECT_EQ(w.recorder->levels()[0].tiles_removed, 0);
+    GameObject* tile = w.h.engine().CreateObject("Tile");
+    w.recorder->TileRemoved(*tile);
+    w.recorder->TileRemoved(*tile);
+    EXPECT_EQ(w.recorder->levels()[0].tiles_removed, 2);
 }
 
 TEST(RaceRecorder, TheDecisionEndsTheRecordOfEveryoneStillRunning) {
