@@ -1,0 +1,95 @@
+// Every survival level of the game (a level whose type is Eliminated: the hexagon floors, the
+// jump club, the roll-out), played headless by its bots and the autoplayed player on a few
+// seeds (`./dev balance` plays 20) with the game data's quota: characters drop out over the
+// level's time, not all at once and not never; every seed is decided within three minutes;
+// the player wins some seeds and loses others. Level slots of other kinds are skipped.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRunner.h"
+#include "e2e/BalanceSeeds.h"
+
+namespace {
+
+// A level decided later than this has failed its players, game seconds.
+constexpr double kDecidedWithin = 180.0;
+// Drop-outs this close together count as one moment, game seconds.
+constexpr double kMoment = 5.0;
+
+RunResult Play(int level, uint64_t seed, double seconds) {
+    RunOptions o;
+    o.scene = std::to_string(level + 2);
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = seed;
+    o.seconds = seconds;
+    return RunHeadless(o);
+}
+
+class SurvivalBalance : public ::testing::TestWithParam<int> {
+protected:
+    // Skips the test for a slot that holds no survival level.
+    void SetUp() override {
+        const RunResult r = Play(GetParam(), 1, 0.1);
+        ASSERT_TRUE(r.loaded) << r.error;
+        if (r.levels.empty() || r.levels.front().type != "Eliminated")
+            GTEST_SKIP() << "level " << GetParam() << " is not a survival level";
+    }
+};
+
+}  // namespace
+
+TEST_P(SurvivalBalance, CharactersDropOutOverTimeAndEverySeedIsDecidedWithinThreeMinutes) {
+    const uint64_t seeds = BalanceSeeds();
+    std::vector<double> drops;
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+        const RunResult r = Play(GetParam(), seed, kDecidedWithin + 5.0);
+        ASSERT_TRUE(r.loaded) << r.error;
+        ASSERT_FALSE(r.levels.empty());
+        EXPECT_NE(r.levels.front().result, "undecided") << "seed " << seed;
+        ASSERT_FALSE(r.levelCharacters.empty());
+        int dropped = 0;
+        for (const CharacterRecord& c : r.levelCharacters.front().characters)
+            if (c.eliminated) {
+                ++dropped;
+                drops.push_back(c.eliminated_at);
+                EXPECT_LE(c.eliminated_at, kDecidedWithin) << c.name << " on seed " << seed;
+            }
+        EXPECT_GE(dropped, 2) << "seed " << seed << ": nobody falls, nobody is out";
+    }
+    if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
+    ASSERT_FALSE(drops.empty());
+    // Not all at once: no five-second moment holds half of all the drop-outs.
+    std::sort(drops.begin(), drops.end());
+    size_t most = 0;
+    for (size_t i = 0, j = 0; i < drops.size(); ++i) {
+        while (drops[i] - drops[j] > kMoment) ++j;
+        most = std::max(most, i - j + 1);
+    }
+    EXPECT_LT(most * 2, drops.size())
+        << most << " of " << drops.size() << " drop-outs within " << kMoment << " s";
+}
+
+// Seeds are played until the player has both won and lost (at most 20, or the sweep's count).
+TEST_P(SurvivalBalance, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
+    int wins = 0, losses = 0;
+    const uint64_t seeds = BalanceSeeds();
+    const uint64_t most = kSanitized ? seeds : std::max<uint64_t>(seeds, 20);
+    for (uint64_t seed = 1; seed <= most && (wins == 0 || losses == 0); ++seed) {
+        const RunResult r = Play(GetParam(), seed, kDecidedWithin + 5.0);
+        ASSERT_TRUE(r.loaded) << r.error;
+        ASSERT_FALSE(r.levels.empty());
+        wins += r.levels.front().result == "win";
+        losses += r.levels.front().result == "lose";
+    }
+    if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
+    EXPECT_GT(wins, 0);
+    EXPECT_GT(losses, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SurvivalBalance, ::testing::Range(0, 16),
+                         [](const auto& level) { return "Level" + std::to_string(level.param); });
