@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "mechanics/RollOutRotater.h"
 #include "mechanics/Rotater.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeapCounter.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/SceneHarness.h"
@@ -363,6 +365,15 @@ TEST(Turning, ARigidTurnerWithoutABodySaysSoAndStandsStill) {
     s.h.Seconds(1.0f);
     EXPECT_EQ(s.At("RigidNoBody").rotation(), rotater);
     EXPECT_EQ(s.At("SwingNoBody").rotation(), arm);
+}
+
+TEST(Turning, SpinnersArmsAndTheRollOutSpinnerTurnWithoutTouchingTheHeap) {
+    Turners s;
+    s.Play(true);
+    s.h.Seconds(3.0f);
+    const uint64_t before = HeapAllocationCount();
+    s.h.Seconds(10.0f);
+    EXPECT_EQ(HeapAllocationCount(), before);
 }
 
 // --- The jump club's cue ----------------------------------------------------------------
