@@ -460,6 +460,22 @@ TEST(JumpClubTrigger, TwoEntriesInQuickSuccessionEndWhenTheFirstPulseEnds) {
     EXPECT_FALSE(c.bot->jump);
 }
 
+TEST(JumpClubTrigger, TheTemplateClubsCueRidesOnItsBodyAndCuesABot) {
+    Club c;
+    auto* club = c.h.Find<RollOutRotater>("TemplateClub");
+    auto* cue = c.h.Find<JumpClubTrigger>("TemplateClub/Cue");
+    ASSERT_NE(club, nullptr);
+    ASSERT_NE(cue, nullptr);
+    // Beside the bar, inside the cue's box (its centre 0.9 ahead of the bar).
+    c.bot->controller()->transform().SetPosition(Vector3(0.9f, 0.0f, -14.0f));
+    ASSERT_TRUE(c.h.RunUntil([&] { return c.bot->jump; }, 10));
+    ASSERT_TRUE(c.h.RunUntil([&] { return !c.bot->jump; }, 20));
+    // Faster, the cue slides ahead along the club's x: 3 units at 33 degrees a second.
+    club->StartSpeed = 33.0f;
+    c.h.Frames(1);
+    EXPECT_NEAR(cue->transform().localPosition().x, 3.0f, 1e-5f);
+}
+
 TEST(JumpClubTrigger, ThePlayerEnteringTheCueIsNotCued) {
     Club c;
     Club::Into(*c.player);
