@@ -7,5 +7,7 @@ void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
     WOBBLE_REGISTER(MovableObs);
+    WOBBLE_REGISTER(TileTrigger);
+    WOBBLE_REGISTER(TipToe);
     WOBBLE_REGISTER(WallMovable);
 }
