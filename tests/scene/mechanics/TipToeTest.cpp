@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bots/TipToeAI.h"
@@ -332,5 +334,67 @@ TEST(TipToeMemory, TheCutOutlivesTheTileAndCoversOnlyItsFloor) {
     EXPECT_FLOAT_EQ(cut.transform().position().x, 0.0f);
     EXPECT_NEAR(cut.transform().position().y, -0.3f, 1e-4f);
     EXPECT_LE(cuts[0]->size.y, 1.0f) << "a floor below the field keeps its mesh";
+    Log::SetEcho(true);
+}
+
+namespace {
+
+// A tile's place in its field, rounded to a tenth of a unit.
+std::pair<int, int> Spot(const TileTrigger* t) {
+    const Vector3 p = t->transform().position();
+    return {static_cast<int>(std::lround(p.x * 10.0f)), static_cast<int>(std::lround(p.z * 10.0f))};
+}
+
+}  // namespace
+
+TEST(TipToeLevel, EveryLayoutOfBluffBridgeIsAWholeFieldWithRealTilesAcross) {
+    Log::SetEcho(false);
+    SceneHarness h;
+    ASSERT_TRUE(h.Load(std::string(WOBBLE_ASSET_DIR) + "/scenes/RaceTipToe.json"));
+    TipToe* toe = h.Find<TipToe>("TipToe");
+    ASSERT_NE(toe, nullptr);
+    ASSERT_GE(toe->TileSet.size(), 3u);
+    std::set<std::pair<int, int>> grid;
+    for (GameObject* layout : toe->TileSet) {
+        SCOPED_TRACE(layout->name());
+        std::vector<TileTrigger*> tiles;
+        layout->GetComponentsInChildren(tiles, true);
+        std::set<std::pair<int, int>> spots, real;
+        for (const TileTrigger* t : tiles) {
+            spots.insert(Spot(t));
+            if (t->walkable) real.insert(Spot(t));
+        }
+        EXPECT_EQ(spots.size(), tiles.size()) << "one tile a spot";
+        if (grid.empty()) grid = spots;
+        EXPECT_EQ(spots, grid) << "every layout covers the same grid";
+        EXPECT_GT(tiles.size(), 2 * real.size()) << "most tiles are fakes";
+        // Walk the real tiles from the near row over shared edges (3 units apart).
+        int minZ = grid.begin()->second, maxZ = minZ;
+        for (const auto& g : grid) minZ = std::min(minZ, g.second), maxZ = std::max(maxZ, g.second);
+        std::set<std::pair<int, int>> seen;
+        std::vector<std::pair<int, int>> open;
+        for (const auto& s : real)
+            if (s.second == minZ) open.push_back(s), seen.insert(s);
+        bool across = false;
+        while (!open.empty()) {
+            const auto s = open.back();
+            open.pop_back();
+            across = across || s.second == maxZ;
+            for (const auto& d :
+                 {std::pair{30, 0}, std::pair{-30, 0}, std::pair{0, 30}, std::pair{0, -30}}) {
+                const std::pair<int, int> n{s.first + d.first, s.second + d.second};
+                if (real.count(n) && seen.insert(n).second) open.push_back(n);
+            }
+        }
+        EXPECT_TRUE(across) << "the real tiles give a path from the near row to the far one";
+    }
+    h.Frames(2);
+    int shown = 0;
+    for (GameObject* layout : toe->TileSet) shown += layout->activeSelf();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(toe->rememberDrops);
+    std::vector<TipToeAI*> bots;
+    h.engine().FindObjectsOfType(bots);
+    EXPECT_EQ(bots.size(), 19u);
     Log::SetEcho(true);
 }
