@@ -20,22 +20,28 @@ WOBBLE_COMPONENT(TipToe) {
     WOBBLE_FIELD(rememberDrops);
 }
 
-void TipToe::Start() {
+void TipToe::Awake() {
+    // Drawn as the field wakes, before the first frame: the navigation bake at the start of
+    // that frame then sees the shown layout's tiles alone.
     if (TileSet.empty()) {
         Log::Print("TipToe on " + gameObject().Path() + ": TileSet is empty, no layout to show");
         return;
     }
     for (GameObject* entry : TileSet)
         if (entry) entry->SetActive(false);
-    m_layout = Random::Range(0, static_cast<int>(TileSet.size()));
-    GameObject* shown = TileSet[static_cast<size_t>(m_layout)];
-    if (!shown) {
-        Log::Print("TipToe on " + gameObject().Path() + ": TileSet entry " +
-                   std::to_string(m_layout) + " is null");
-        return;
+    const int drawn = Random::Range(0, static_cast<int>(TileSet.size()));
+    if (GameObject* shown = TileSet[static_cast<size_t>(drawn)]) {
+        shown->SetActive(true);
+        m_layout = drawn;
+    } else {
+        Log::Print("TipToe on " + gameObject().Path() + ": TileSet entry " + std::to_string(drawn) +
+                   " is null");
     }
-    shown->SetActive(true);
+}
 
+void TipToe::Start() {
+    if (m_layout < 0) return;
+    GameObject* shown = TileSet[static_cast<size_t>(m_layout)];
     std::vector<TileTrigger*> tiles;
     shown->GetComponentsInChildren(tiles);
     for (TileTrigger* tile : tiles)

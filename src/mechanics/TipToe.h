@@ -1,8 +1,9 @@
 #pragma once
-// The tip-toe field: at the start of the level it shows one of its prepared tile layouts,
-// drawn with the level's random generator, and it puts a marker (the `obstacle` template)
-// over every fake tile that drops, for `DestroyobstacleTime` seconds. Which tiles are real is
-// fixed by each layout's TileTrigger flags, so the chance lies in the choice of layout.
+// The tip-toe field: as the level loads it shows one of its prepared tile layouts, drawn
+// with the level's random generator before the navigation bake (which so sees only the
+// shown layout's tiles), and it puts a marker (the `obstacle` template) over every fake tile
+// that drops, for `DestroyobstacleTime` seconds. Which tiles are real is fixed by each
+// layout's TileTrigger flags, so the chance lies in the choice of layout.
 //
 // The markers come from a pool made at the start, one per fake tile of the shown layout (a
 // tile never has two at once), so a drop in play builds nothing. With `rememberDrops` a fake
@@ -30,6 +31,9 @@ public:
     // (the cut spans the tile's own height, so floors above or below keep theirs).
     bool rememberDrops = false;
 
+    // Draws the layout: every entry of TileSet off, in order, then one drawn at random on.
+    void Awake() override;
+    // Makes the marker pool and the navigation cuts for the shown layout's fake tiles.
     void Start() override;
 
     // Puts a marker at tile `t` and starts its removal.
@@ -40,7 +44,7 @@ public:
     // A fake tile dropped: with `rememberDrops` its place leaves the navigation mesh for good.
     void Remember(TileTrigger& t);
 
-    // The layout shown (index into TileSet), -1 before the start or without layouts.
+    // The layout shown (index into TileSet), -1 before Awake or without layouts.
     int layout() const { return m_layout; }
     // Markers standing now.
     int obstaclesStanding() const { return m_standing; }
