@@ -13,5 +13,7 @@ void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(RollOutRotater);
     WOBBLE_REGISTER(Rotater);
     WOBBLE_REGISTER(RotaterRotateDirection);
+    WOBBLE_REGISTER(TileTrigger);
+    WOBBLE_REGISTER(TipToe);
     WOBBLE_REGISTER(WallMovable);
 }

@@ -247,6 +247,18 @@ PixelImage LevelPicture(int index) {
             case 1:
                 return RegularPolygon(x, y, 0.28f, 6, 0.0f);
             case 2:
+                if (index == 2)
+                    // Bluff Bridge: a field of tiles with a few gone.
+                    return [x, y](float u, float v) {
+                        const float gu = (u - x + 0.3f) / 0.15f, gv = (v - y + 0.3f) / 0.15f;
+                        if (gu < 0.0f || gv < 0.0f || gu >= 4.0f || gv >= 4.0f) return false;
+                        const int col = static_cast<int>(gu), row = static_cast<int>(gv);
+                        const int cell = row * 4 + col;
+                        if (cell == 1 || cell == 6 || cell == 8 || cell == 11 || cell == 13)
+                            return false;
+                        return gu - static_cast<float>(col) < 0.84f &&
+                               gv - static_cast<float>(row) < 0.84f;
+                    };
                 return Heart(x, y, 0.3f);
             case 3:
                 return RegularPolygon(x, y + 0.04f, 0.32f, 3, -Math::kPi * 0.5f);
