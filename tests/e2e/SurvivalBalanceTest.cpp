@@ -64,8 +64,10 @@ TEST_P(SurvivalBalance, CharactersDropOutOverTimeAndEverySeedIsDecidedWithinThre
                 drops.push_back(c.eliminated_at);
                 EXPECT_LE(c.eliminated_at, kDecidedWithin) << c.name << " on seed " << seed;
             }
+        // The player falling first ends the level at once, so one drop-out can be a whole
+        // level; none is a level nobody can lose.
         if (!kSanitized) {
-            EXPECT_GE(dropped, 2) << "seed " << seed << ": nobody falls, nobody is out";
+            EXPECT_GE(dropped, 1) << "seed " << seed << ": nobody falls, nobody is out";
         }
     }
     if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
