@@ -128,18 +128,20 @@ def bridges():
 # terrace's edge to the next, and a bot steers along it against the drum's sideways pull.
 def drums():
     # (first pair's drum, second row's drum) per lane.
-    lanes = {"RouteLeft": (-3.4, -5.7), "RouteMiddle": (3.4, 0.0), "RouteRight": (3.4, 5.7)}
+    lanes = {"RouteLeft": (-3.9, -6.8), "RouteMiddle": (3.9, 0.0), "RouteRight": (3.9, 6.8)}
     routes, links = [], []
     for k, (name, (a, b)) in enumerate(lanes.items()):
         # Nodes 0 to 3 follow the start and the three respawn spots (terraces A, B, C).
-        nodes = [(a * 0.5, 0.5, 4), (a, 2.5, 25.0), (a, 2.5, 39.5), (b, 4.5, 61.0),
+        # The arms reach to a unit short of the middle: nodes 1 and 3 lie there, at the far
+        # end of each terrace, and the drum's link starts beside them.
+        nodes = [(a * 0.5, 0.5, 4), (a * 0.15, 2.5, 23.8), (a, 2.5, 39.5), (b * 0.15, 4.5, 60.6),
                  (b, 4.5, 76), (b * 0.5, 4.5, 87)]
         routes.append(route(name, nodes, 0.2))
         links.append(link("DrumPair%d" % k, (a, 2.0, 24.8), (a, 2.0, 39.2)))
         links.append(link("DrumRow%d" % k, (b, 4.0, 60.8), (b, 4.0, 75.2)))
     # Over the far terrace's edge a bot is done with the link and plans on from there.
-    cues = [trigger("DrumPairOff", (0, 2.75, 39.6), (16, 1.5, 0.4), [{"type": "JumpEnd"}]),
-            trigger("DrumRowOff", (0, 4.75, 75.6), (19, 1.5, 0.4), [{"type": "JumpEnd"}])]
+    cues = [trigger("DrumPairOff", (0, 2.75, 38.5), (16, 1.5, 0.4), [{"type": "JumpEnd"}]),
+            trigger("DrumRowOff", (0, 4.75, 74.5), (21, 1.5, 0.4), [{"type": "JumpEnd"}])]
     return routes, links, cues, False, 128
 
 
