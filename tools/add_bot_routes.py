@@ -154,10 +154,15 @@ def pendulums():
     for name, x in lanes.items():
         # Node 0 follows the start, 1 the junction (the fork's mouth), 2 the join: the
         # respawn checkpoints.
+        # Through the gauntlet along its side, where the great bobs pass overhead.
+        side = -4.9 if x < 0 else 4.9
         nodes = [(x * 0.4, 0.5, 5), (x, 0.5, 31.5), (x * 0.3, 0.5, 65.5),
-                 (0, 0.5, 78), (0, 0.5, 94)]
+                 (side, 0.5, 76), (side * 0.8, 0.5, 94)]
         routes.append(route(name, nodes, 0.2))
-    return routes, [], [], False, 64
+    # The bots take the deck: they cannot time the bridge's pendulums, and a bot knocked off
+    # again and again gets nowhere. The bridge is the runner's gamble (the autoplayed player
+    # takes the first route).
+    return routes, [], [], False, 64, ["RouteDeckLeft", "RouteDeckRight"]
 
 
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
@@ -171,7 +176,9 @@ def owned(make):
     """The tool's objects for one course, in file order, and the bots' route list."""
     # A link joins the navigation tile of its start to a neighbouring tile only: a course
     # whose links are longer than a tile bakes larger tiles.
-    routes, links, cues, link_jumps, tile = make()
+    routes, links, cues, link_jumps, tile, *bots = make()
+    # The routes the bots draw from: all of them unless the course names some.
+    bot_routes = bots[0] if bots else [r["name"] for r in routes]
     objects = [
         {"name": "BotNav", "components": [{"type": "NavMeshSurface", "agentRadius": 0.5, "agentHeight": 1.6,
                                            "maxClimb": 0.4, "maxSlope": 40, "cellSize": 0.15, "tileSize": tile}]},
@@ -179,7 +186,7 @@ def owned(make):
         {"name": "BotLinks", "children": links},
         {"name": "BotCues", "children": cues},
     ]
-    brain = {"m_waypointManager": [{"ref": "BotRoutes/" + r["name"]} for r in routes],
+    brain = {"m_waypointManager": [{"ref": "BotRoutes/" + r} for r in bot_routes],
              "CanOffMeshJump": link_jumps}
     return objects, brain
 
