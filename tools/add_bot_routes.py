@@ -133,7 +133,9 @@ def drums():
     for k, (name, (a, b)) in enumerate(lanes.items()):
         # Nodes 0 to 3 follow the start and the three respawn spots (terraces A, B, C).
         # The arms reach to a unit short of the middle: nodes 1 and 3 lie there, at the far
-        # end of each terrace, and the drum's link starts beside them.
+        # end of each terrace, and the drum's link starts beside them. The last node lies 6
+        # past the finish line (z 81), more than a bot's reach, so a bot crosses the line
+        # before its route runs out.
         nodes = [(a * 0.5, 0.5, 4), (a * 0.15, 2.5, 23.8), (a, 2.5, 39.5), (b * 0.15, 4.5, 60.6),
                  (b, 4.5, 76), (b * 0.5, 4.5, 87)]
         routes.append(route(name, nodes, 0.2))
@@ -142,6 +144,11 @@ def drums():
     # Over the far terrace's edge a bot is done with the link and plans on from there.
     cues = [trigger("DrumPairOff", (0, 2.75, 38.5), (16, 1.5, 0.4), [{"type": "JumpEnd"}]),
             trigger("DrumRowOff", (0, 4.75, 74.5), (21, 1.5, 0.4), [{"type": "JumpEnd"}])]
+    # The links run one way: a bot thrown over a drum before it reached the node at the near
+    # terrace's end would turn back to it and find no way. Past each drum it takes up its
+    # route at the far terrace's node.
+    cues += [trigger("DrumPairOn", (0, 2.75, 39.2), (16, 1.5, 0.4), [{"type": "ResetNav", "checkPoint": 2}]),
+             trigger("DrumRowOn", (0, 4.75, 75.2), (21, 1.5, 0.4), [{"type": "ResetNav", "checkPoint": 4}])]
     return routes, links, cues, False, 128
 
 
