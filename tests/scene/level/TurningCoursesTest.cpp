@@ -115,7 +115,8 @@ TEST(TurningCourses, ADrumCarriesARunnerStandingOnItSideways) {
     right->transform().SetPosition({rightX, 2.1f, 32.0f});
     for (PlayerController* pc : {left, right})
         pc->GetComponent<Rigidbody>()->SetVelocity(Vector3(0.0f));
-    h.Frames(60 * 2);
+    // The motor's torque starts from nothing with play, so the pushed drum takes a while.
+    h.Frames(60 * 4);
     const float dl = left->transform().position().x - leftX;
     const float dr = right->transform().position().x - rightX;
     EXPECT_GT(std::abs(dl), 0.2f) << "the left drum carried its runner " << dl;
