@@ -127,8 +127,8 @@ def bridges():
 # The drums move, so the bake leaves them out: a link per lane runs over each drum, from one
 # terrace's edge to the next, and a bot steers along it against the drum's sideways pull.
 def drums():
-    # (first pair's drum, second row's drum) per lane.
-    lanes = {"RouteLeft": (-3.9, -6.8), "RouteMiddle": (3.9, 0.0), "RouteRight": (3.9, 6.8)}
+    # (first row's drum, second row's drum) per lane.
+    lanes = {"RouteLeft": (-6.8, -6.8), "RouteMiddle": (0.0, 0.0), "RouteRight": (6.8, 6.8)}
     routes, links = [], []
     for k, (name, (a, b)) in enumerate(lanes.items()):
         # Nodes 0 to 3 follow the start and the three respawn spots (terraces A, B, C).
@@ -142,12 +142,12 @@ def drums():
         links.append(link("DrumPair%d" % k, (a, 2.0, 24.8), (a, 2.0, 39.2)))
         links.append(link("DrumRow%d" % k, (b, 4.0, 60.8), (b, 4.0, 75.2)))
     # Over the far terrace's edge a bot is done with the link and plans on from there.
-    cues = [trigger("DrumPairOff", (0, 2.75, 38.5), (16, 1.5, 0.4), [{"type": "JumpEnd"}]),
+    cues = [trigger("DrumPairOff", (0, 2.75, 38.5), (20, 1.5, 0.4), [{"type": "JumpEnd"}]),
             trigger("DrumRowOff", (0, 4.75, 74.5), (21, 1.5, 0.4), [{"type": "JumpEnd"}])]
     # The links run one way: a bot thrown over a drum before it reached the node at the near
     # terrace's end would turn back to it and find no way. Past each drum it takes up its
     # route at the far terrace's node.
-    cues += [trigger("DrumPairOn", (0, 2.75, 39.2), (16, 1.5, 0.4), [{"type": "ResetNav", "checkPoint": 2}]),
+    cues += [trigger("DrumPairOn", (0, 2.75, 39.2), (20, 1.5, 0.4), [{"type": "ResetNav", "checkPoint": 2}]),
              trigger("DrumRowOn", (0, 4.75, 75.2), (21, 1.5, 0.4), [{"type": "ResetNav", "checkPoint": 4}])]
     return routes, links, cues, False, 128
 
