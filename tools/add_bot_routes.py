@@ -136,11 +136,11 @@ def drums():
         # end of each terrace, and the drum's link starts beside them. The last node lies 6
         # past the finish line (z 81), more than a bot's reach, so a bot crosses the line
         # before its route runs out.
-        nodes = [(a * 0.5, 0.5, 4), (a * 0.15, 2.5, 23.8), (a, 2.5, 39.5), (b * 0.15, 4.5, 60.6),
+        nodes = [(a * 0.5, 0.5, 4), (a * 0.15, 2.5, 23.8), (a, 2.5, 39.5), (b * 0.15, 4.5, 59.8),
                  (b, 4.5, 76), (b * 0.5, 4.5, 87)]
         routes.append(route(name, nodes, 0.2))
         links.append(link("DrumPair%d" % k, (a, 2.0, 24.8), (a, 2.0, 39.2)))
-        links.append(link("DrumRow%d" % k, (b, 4.0, 60.8), (b, 4.0, 75.2)))
+        links.append(link("DrumRow%d" % k, (b, 4.0, 60.2), (b, 4.0, 75.2)))
     # Over the far terrace's edge a bot is done with the link and plans on from there.
     cues = [trigger("DrumPairOff", (0, 2.75, 38.5), (20, 1.5, 0.4), [{"type": "JumpEnd"}]),
             trigger("DrumRowOff", (0, 4.75, 74.5), (21, 1.5, 0.4), [{"type": "JumpEnd"}])]
