@@ -241,6 +241,25 @@ PixelImage LevelPicture(int index) {
         c.Paint([](float u, float v) { return DotsAt(u * 1.25f, v * 1.25f); }, Rgb(1, 1, 1, 0.16f));
     auto emblem = [&](float dx, float dy) -> Inside {
         const float x = 0.5f + dx, y = 0.5f + dy;
+        // The drum climb: three drums seen end-on, stepping up to the right.
+        if (index == 7) {
+            Inside a = Circle(x - 0.22f, y + 0.16f, 0.13f), b = Circle(x, y, 0.13f),
+                   d = Circle(x + 0.22f, y - 0.16f, 0.13f);
+            return [a, b, d](float u, float v) { return a(u, v) || b(u, v) || d(u, v); };
+        }
+        // The pendulum pass: a bob swung out on its rod from a beam.
+        if (index == 10) {
+            Inside bob = Circle(x + 0.14f, y + 0.14f, 0.14f);
+            return [bob, x, y](float u, float v) {
+                const bool beam = v > y - 0.3f && v < y - 0.24f && std::fabs(u - x) < 0.3f;
+                // The rod from the beam's middle to the bob, 0.03 either side of its line.
+                const Vector2 a(x, y - 0.27f), b(x + 0.14f, y + 0.14f), p(u, v);
+                const float t =
+                    std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                const bool rod = glm::length(p - (a + (b - a) * t)) < 0.03f;
+                return beam || rod || bob(u, v);
+            };
+        }
         switch (index % 8) {
             case 0:
                 return Star(x, y, 0.3f);
