@@ -69,6 +69,8 @@ struct BotKind {
 // One line per bot kind; a new kind's template is the character plus its brain.
 const BotKind kBotKinds[] = {
     {"templates/MountainBot.json", "MountainAi"},
+    {"templates/JumpClubBot.json", "JumpClubAi"},
+    {"templates/RollOutBot.json", "RollOutAI"},
 };
 
 class BotTemplate : public ::testing::TestWithParam<BotKind> {};

@@ -1,0 +1,107 @@
+// The two levels of turning bars, on their shipped scenes: the jump club (a spinner every
+// character must jump) and the roll-out island (a low sweeper to jump, a high one to keep
+// clear of). Twenty characters start on a grid no bar reaches; the bots play by their kind's
+// brain, and the autoplayed player's pilot jumps the bars it sees coming.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bots/BarPilot.h"
+#include "bots/JumpClubAi.h"
+#include "bots/RollOutAI.h"
+#include "character/PlayerController.h"
+#include "level/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
+#include "support/SceneHarness.h"
+
+namespace {
+
+struct BarLevel {
+    const char* file;
+    // Paths of the bars that turn once play begins.
+    std::vector<std::string> bars;
+};
+
+const BarLevel kLevels[] = {{"JumpClub.json", {"Spinner"}},
+                            {"RollOut.json", {"LowSweeper", "HighSweeper"}}};
+
+std::string ScenePath(const std::string& file) {
+    return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + file;
+}
+
+// Loaded and run to the first frame of play.
+::testing::AssertionResult IntoPlay(SceneHarness& h, const std::string& file) {
+    if (!h.Load(ScenePath(file))) return ::testing::AssertionFailure() << "load " << file;
+    h.Frames(1);
+    if (!GameManager::manager) return ::testing::AssertionFailure() << "no level manager";
+    return h.RunUntil([] { return GameManager::manager->GameStart; }, 60 * 20);
+}
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return Math::Magnitude(Vector3(a.x - b.x, 0.0f, a.z - b.z));
+}
+
+bool Overlap(const Bounds& a, const Bounds& b) {
+    const Vector3 lo = glm::max(a.min(), b.min()), hi = glm::min(a.max(), b.max());
+    return lo.x < hi.x && lo.y < hi.y && lo.z < hi.z;
+}
+
+}  // namespace
+
+TEST(BarLevels, TwentyOnAGridThatNoBarReachesBeforePlayAndNobodyFallsAtTheStart) {
+    for (const BarLevel& level : kLevels) {
+        SCOPED_TRACE(level.file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(level.file)));
+        h.Frames(1);
+        GameManager* gm = GameManager::manager;
+        ASSERT_NE(gm, nullptr);
+        EXPECT_EQ(gm->leveltype, LevelType::Eliminated);
+        EXPECT_EQ(gm->ActivePlayers(), 20);
+        EXPECT_EQ(gm->Players().back(), gm->MainPlayer);
+        EXPECT_EQ(h.Find<Text>("Hud/CounterWindow/Count")->text, "0/4");
+        ASSERT_NE(gm->MainPlayer->GetComponent<BarPilot>(), nullptr);
+        EXPECT_FALSE(gm->MainPlayer->GetComponent<BarPilot>()->enabled())
+            << "a person playing drives the character; autoplay switches the pilot on";
+        // Every character's capsule stays clear of every bar, with room to spare, through the
+        // preview and the countdown.
+        ASSERT_TRUE(h.RunUntil(
+            [&] {
+                for (const std::string& bar : level.bars) {
+                    Bounds b = h.Find<Collider>(bar)->bounds();
+                    b.extents += Vector3(0.3f);
+                    for (PlayerController* pc : gm->Players())
+                        if (Overlap(b, pc->GetComponent<Collider>()->bounds())) {
+                            ADD_FAILURE() << pc->gameObject().name() << " touches " << bar;
+                            return true;
+                        }
+                }
+                return gm->GameStart;
+            },
+            60 * 20));
+        h.Seconds(1.0f);
+        for (PlayerController* pc : gm->Players())
+            EXPECT_GT(pc->transform().position().y, -0.5f) << pc->gameObject().name();
+    }
+}
+
+TEST(RollOutLevel, BotsGoToTheWayPointNearestThemAndStayThere) {
+    SceneHarness h;
+    ASSERT_TRUE(IntoPlay(h, "RollOut.json"));
+    h.Seconds(3.0f);
+    std::vector<RollOutAI*> bots;
+    h.engine().FindObjectsOfType(bots);
+    ASSERT_EQ(bots.size(), 19u);
+    int near = 0;
+    for (const RollOutAI* bot : bots) {
+        const Vector3 spot = bot->WayPoint[static_cast<size_t>(bot->index)]->position();
+        near += Flat(bot->transform().position(), spot) < 3.0f ? 1 : 0;
+    }
+    // A bar may have swept one or two of them aside by now; the rest stand at their spots.
+    EXPECT_GE(near, 15);
+}
