@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,4 +105,60 @@ TEST(RollOutLevel, BotsGoToTheWayPointNearestThemAndStayThere) {
     }
     // A bar may have swept one or two of them aside by now; the rest stand at their spots.
     EXPECT_GE(near, 15);
+}
+
+TEST(JumpClubLevel, BotsJumpOnTheCueAndClearTheSpinnerWhileItIsSlow) {
+    SceneHarness h;
+    ASSERT_TRUE(IntoPlay(h, "JumpClub.json"));
+    std::vector<JumpClubAi*> bots;
+    h.engine().FindObjectsOfType(bots);
+    ASSERT_EQ(bots.size(), 19u);
+    std::vector<bool> cued(bots.size(), false), downed(bots.size(), false);
+    // The first turn of the spinner, slow: every bot meets the cue and jumps the bar.
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        h.Frames(1);
+        for (size_t i = 0; i < bots.size(); ++i) {
+            cued[i] = cued[i] || bots[i]->jump;
+            downed[i] = downed[i] || bots[i]->controller()->m_state == PlayerState::Ragdoll;
+        }
+    }
+    int jumped = 0, knocked = 0;
+    for (size_t i = 0; i < bots.size(); ++i) {
+        jumped += cued[i] ? 1 : 0;
+        knocked += downed[i] ? 1 : 0;
+    }
+    EXPECT_GE(jumped, 17) << "the cue sweeps ahead of both arms over the whole floor";
+    EXPECT_LE(knocked, 4) << "a slow bar is cleared by a jump on the cue";
+}
+
+// The autoplayed player on each level for a stretch of play: it jumps every low bar that
+// comes round and is never swept off its feet, and on the island it stays out of the high
+// sweeper's reach.
+TEST(BarPilot, JumpsEveryLowBarItSeesComingAndKeepsOutOfTheHighSweep) {
+    for (const char* file : {"JumpClub.json", "RollOut.json"}) {
+        SCOPED_TRACE(file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(file)));
+        h.Frames(1);
+        PlayerController* player = GameManager::manager->MainPlayer;
+        BarPilot* pilot = player->GetComponent<BarPilot>();
+        pilot->SetEnabled(true);
+        ASSERT_TRUE(h.RunUntil([] { return GameManager::manager->GameStart; }, 60 * 20));
+        int jumps = 0, downed = 0;
+        bool wasUp = false;
+        float nearest = 1e9f;
+        for (int frame = 0; frame < 60 * 15; ++frame) {
+            h.Frames(1);
+            const bool up = player->m_state == PlayerState::Jumping;
+            jumps += up && !wasUp ? 1 : 0;
+            wasUp = up;
+            downed += player->m_state == PlayerState::Ragdoll ? 1 : 0;
+            for (const Transform* bar : pilot->highBars)
+                if (frame > 60)
+                    nearest = std::min(nearest, Flat(player->transform().position(), bar->position()));
+        }
+        EXPECT_GE(jumps, 2);
+        EXPECT_EQ(downed, 0) << "frames the player spent knocked down";
+        if (!pilot->highBars.empty()) EXPECT_GT(nearest, pilot->highReach);
+    }
 }
