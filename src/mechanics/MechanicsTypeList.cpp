@@ -6,6 +6,12 @@
 void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
+    WOBBLE_REGISTER(JumpClubTrigger);
+    WOBBLE_REGISTER(LimtedRotater);
+    WOBBLE_REGISTER(LimtedRotaterRotateDirection);
     WOBBLE_REGISTER(MovableObs);
+    WOBBLE_REGISTER(RollOutRotater);
+    WOBBLE_REGISTER(Rotater);
+    WOBBLE_REGISTER(RotaterRotateDirection);
     WOBBLE_REGISTER(WallMovable);
 }
