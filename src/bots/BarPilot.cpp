@@ -1,5 +1,6 @@
 #include "bots/BarPilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,8 +16,10 @@ WOBBLE_COMPONENT(BarPilot) {
     WOBBLE_FIELD(highBars);
     WOBBLE_FIELD(highReach);
     WOBBLE_FIELD(keepClear);
+    WOBBLE_FIELD(clearance);
     WOBBLE_FIELD(jumpLead);
     WOBBLE_FIELD(timingError);
+    WOBBLE_FIELD(judgedSpeed);
     WOBBLE_FIELD(homeRadius);
 }
 
@@ -38,7 +41,7 @@ void BarPilot::Start() {
     m_speed.assign(lowBars.size(), 0.0f);
     for (size_t i = 0; i < lowBars.size(); ++i)
         if (lowBars[i]) m_heading[i] = Math::Heading(lowBars[i]->rotation());
-    m_error = Random::Range(-timingError, timingError);
+    m_error = 0.0f;
 }
 
 float BarPilot::TimeToBar(size_t i) const {
@@ -49,10 +52,13 @@ float BarPilot::TimeToBar(size_t i) const {
     // How far the bar still has to turn to point at the character, in its direction of turn;
     // a bar with two arms points at it twice a turn.
     const float bearing = Math::Heading(off);
+    // The bar touches the character this far, in degrees, before it points at its middle.
+    const float touch = clearance / std::max(Math::Magnitude(off), clearance) * Math::kRad2Deg;
     float ahead =
         Math::WrapAngle(m_speed[i] > 0.0f ? bearing - m_heading[i] : m_heading[i] - bearing);
     ahead = std::fmod(ahead, 180.0f);
-    return ahead / std::fabs(m_speed[i]);
+    if (ahead > 180.0f - touch) ahead -= 180.0f;
+    return (ahead - touch) / std::fabs(m_speed[i]);
 }
 
 void BarPilot::Update() {
@@ -79,7 +85,13 @@ void BarPilot::Update() {
 
     const bool grounded = m_player->m_state == PlayerState::Grounded;
     // A fresh slip of timing for every jump, drawn as the character lands.
-    if (grounded && !m_wasGrounded) m_error = Random::Range(-timingError, timingError);
+    if (grounded && !m_wasGrounded) {
+        float fastest = 0.0f;
+        for (float speed : m_speed) fastest = std::max(fastest, std::fabs(speed));
+        const float judged = fastest / judgedSpeed;
+        const float spread = timingError * judged * judged;
+        m_error = Random::Range(-spread, spread);
+    }
     m_wasGrounded = grounded;
     bool jump = false;
     for (size_t i = 0; i < lowBars.size(); ++i) jump |= TimeToBar(i) < jumpLead + m_error;

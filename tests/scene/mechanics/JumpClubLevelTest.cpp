@@ -155,10 +155,13 @@ TEST(BarPilot, JumpsEveryLowBarItSeesComingAndKeepsOutOfTheHighSweep) {
             downed += player->m_state == PlayerState::Ragdoll ? 1 : 0;
             for (const Transform* bar : pilot->highBars)
                 if (frame > 60)
-                    nearest = std::min(nearest, Flat(player->transform().position(), bar->position()));
+                    nearest =
+                        std::min(nearest, Flat(player->transform().position(), bar->position()));
         }
         EXPECT_GE(jumps, 2);
         EXPECT_EQ(downed, 0) << "frames the player spent knocked down";
-        if (!pilot->highBars.empty()) EXPECT_GT(nearest, pilot->highReach);
+        if (!pilot->highBars.empty()) {
+            EXPECT_GT(nearest, pilot->highReach);
+        }
     }
 }
