@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "mechanics/RollOutRotater.h"
 #include "mechanics/Rotater.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeapCounter.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/SceneHarness.h"
@@ -365,6 +367,15 @@ TEST(Turning, ARigidTurnerWithoutABodySaysSoAndStandsStill) {
     EXPECT_EQ(s.At("SwingNoBody").rotation(), arm);
 }
 
+TEST(Turning, SpinnersArmsAndTheRollOutSpinnerTurnWithoutTouchingTheHeap) {
+    Turners s;
+    s.Play(true);
+    s.h.Seconds(3.0f);
+    const uint64_t before = HeapAllocationCount();
+    s.h.Seconds(10.0f);
+    EXPECT_EQ(HeapAllocationCount(), before);
+}
+
 // --- The jump club's cue ----------------------------------------------------------------
 
 struct CueCase {
@@ -447,6 +458,22 @@ TEST(JumpClubTrigger, TwoEntriesInQuickSuccessionEndWhenTheFirstPulseEnds) {
     EXPECT_NEAR((c.h.frames() - first) * kFrame, 0.2f, 1.5f * kFrame);
     c.h.Seconds(0.3f);
     EXPECT_FALSE(c.bot->jump);
+}
+
+TEST(JumpClubTrigger, TheTemplateClubsCueRidesOnItsBodyAndCuesABot) {
+    Club c;
+    auto* club = c.h.Find<RollOutRotater>("TemplateClub");
+    auto* cue = c.h.Find<JumpClubTrigger>("TemplateClub/Cue");
+    ASSERT_NE(club, nullptr);
+    ASSERT_NE(cue, nullptr);
+    // Beside the bar, inside the cue's box (its centre 0.9 ahead of the bar).
+    c.bot->controller()->transform().SetPosition(Vector3(0.9f, 0.0f, -14.0f));
+    ASSERT_TRUE(c.h.RunUntil([&] { return c.bot->jump; }, 10));
+    ASSERT_TRUE(c.h.RunUntil([&] { return !c.bot->jump; }, 20));
+    // Faster, the cue slides ahead along the club's x: 3 units at 33 degrees a second.
+    club->StartSpeed = 33.0f;
+    c.h.Frames(1);
+    EXPECT_NEAR(cue->transform().localPosition().x, 3.0f, 1e-5f);
 }
 
 TEST(JumpClubTrigger, ThePlayerEnteringTheCueIsNotCued) {
