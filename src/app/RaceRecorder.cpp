@@ -71,8 +71,16 @@ void RaceRecorder::Arrived(const GameManager& level, const GameObject& who, bool
     if (!t || t->out) return;
     CharacterRecord& rec = RecordOf(*t);
     t->out = true;
-    rec.finished = true;
-    rec.finish_time = m_started ? FrameTime() - m_playStart : 0.0;
+    const double at = m_started ? FrameTime() - m_playStart : 0.0;
+    // On a survival level the counted volume lies below the floor: arriving there is
+    // dropping out, and it counts toward the quota.
+    if (level.leveltype == LevelType::Eliminated) {
+        rec.eliminated = true;
+        rec.eliminated_at = at;
+    } else {
+        rec.finished = true;
+        rec.finish_time = at;
+    }
     CloseSpell(*t, rec);
 }
 

@@ -260,6 +260,29 @@ PixelImage LevelPicture(int index) {
                 return beam || rod || bob(u, v);
             };
         }
+        // A bar of half-length hl and half-thickness ht through (cx, cy), turned by a radians.
+        auto bar = [](float cx, float cy, float hl, float ht, float a) -> Inside {
+            const float ca = std::cos(a), sa = std::sin(a);
+            return [=](float u, float v) {
+                const float du = u - cx, dv = v - cy;
+                return std::fabs(du * ca + dv * sa) <= hl && std::fabs(dv * ca - du * sa) <= ht;
+            };
+        };
+        if (index == 3) {
+            // The jump club: a propeller, its long bar turned across a round hub.
+            Inside hub = Circle(x, y, 0.1f), arm = bar(x, y, 0.36f, 0.055f, -0.5f);
+            return [hub, arm](float u, float v) { return hub(u, v) || arm(u, v); };
+        }
+        if (index == 12) {
+            // The roll-out island: a round island under a long low sweeper and a short high one.
+            const float shore = y + 0.12f;
+            Inside island = Circle(x, shore, 0.24f), low = bar(x, y + 0.02f, 0.36f, 0.04f, 0.0f),
+                   high = bar(x, y - 0.2f, 0.22f, 0.04f, 0.0f),
+                   post = bar(x, y - 0.06f, 0.035f, 0.16f, 0.0f);
+            return [=](float u, float v) {
+                return (island(u, v) && v >= shore) || low(u, v) || high(u, v) || post(u, v);
+            };
+        }
         switch (index % 8) {
             case 0:
                 return Star(x, y, 0.3f);

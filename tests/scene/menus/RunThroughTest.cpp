@@ -1,6 +1,7 @@
 // A whole run through the shipped scenes, headless: the main menu's PLAY, the level
-// selector, a stand-in level played to its finish line, four times over, and back in the
-// main menu, which tells of the won run. A lost round ends the run at once.
+// selector, a level won (a race at its finish line, a survival level by its quota), four
+// times over, and back in the main menu, which tells of the won run. A lost round ends the
+// run at once.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,14 @@ struct Visit {
         Rigidbody* body = GameManager::manager->MainPlayer->GetComponent<Rigidbody>();
         body->SetPosition(Vector3(b.center.x, b.min().y + 0.1f, b.center.z));
     }
+    // The round won the level's way: a race at its finish line, a survival level once the
+    // quota of others has dropped out.
+    void WinTheRound() {
+        if (GameManager::manager->leveltype == LevelType::Eliminated)
+            GameManager::manager->reach = GameManager::manager->QE;
+        else
+            ToTheFinish();
+    }
 };
 
 TEST(RunThrough, FourWonRoundsBringTheWinBackToTheMenu) {
@@ -88,7 +97,7 @@ TEST(RunThrough, FourWonRoundsBringTheWinBackToTheMenu) {
         EXPECT_EQ(LevelSequence::manager->seq, played);
         ASSERT_NE(InputManager::manager, nullptr) << "the level holds templates/TouchControls.json";
         EXPECT_TRUE(r.h.Find(r.Controls("Controls"))->activeSelf());
-        r.ToTheFinish();
+        r.WinTheRound();
         ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 60));
         // Won: the next selection, or the menu after the last round.
         ASSERT_TRUE(r.h.RunUntil([&] { return r.Scene() <= 1; }, 60 * 4));

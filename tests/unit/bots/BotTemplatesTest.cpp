@@ -70,6 +70,8 @@ struct BotKind {
 const BotKind kBotKinds[] = {
     {"templates/MountainBot.json", "MountainAi"},
     {"templates/TipToeBot.json", "TipToeAI"},
+    {"templates/JumpClubBot.json", "JumpClubAi"},
+    {"templates/RollOutBot.json", "RollOutAI"},
 };
 
 class BotTemplate : public ::testing::TestWithParam<BotKind> {};
