@@ -139,7 +139,7 @@ def drums():
         nodes = [(a * 0.5, 0.5, 4), (a * 0.15, 2.5, 23.8), (a, 2.5, 39.5), (b * 0.15, 4.5, 59.8),
                  (b, 4.5, 76), (b * 0.5, 4.5, 87)]
         routes.append(route(name, nodes, 0.2))
-        links.append(link("DrumPair%d" % k, (a, 2.0, 24.8), (a, 2.0, 39.2)))
+        links.append(link("DrumPair%d" % k, (a, 2.0, 24.2), (a, 2.0, 39.2)))
         links.append(link("DrumRow%d" % k, (b, 4.0, 60.2), (b, 4.0, 75.2)))
     # Over the far terrace's edge a bot is done with the link and plans on from there.
     cues = [trigger("DrumPairOff", (0, 2.75, 38.5), (20, 1.5, 0.4), [{"type": "JumpEnd"}]),
