@@ -71,8 +71,15 @@ void RaceRecorder::Arrived(const GameManager& level, const GameObject& who, bool
     if (!t || t->out) return;
     CharacterRecord& rec = RecordOf(*t);
     t->out = true;
-    rec.finished = true;
-    rec.finish_time = m_started ? FrameTime() - m_playStart : 0.0;
+    const double at = m_started ? FrameTime() - m_playStart : 0.0;
+    // A survival level's counted volume is its way out: the character dropped out there.
+    if (level.leveltype == LevelType::Eliminated) {
+        rec.eliminated = true;
+        rec.eliminated_at = at;
+    } else {
+        rec.finished = true;
+        rec.finish_time = at;
+    }
     CloseSpell(*t, rec);
 }
 

@@ -7,6 +7,7 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(AutoPilot);
     WOBBLE_REGISTER(Dive);
     WOBBLE_REGISTER(HexagonAi);
+    WOBBLE_REGISTER(HexagonPilot);
     WOBBLE_REGISTER(JumpClubAi);
     WOBBLE_REGISTER(JumpEnd);
     WOBBLE_REGISTER(JumpStart);
