@@ -250,6 +250,13 @@ void NavModuleImpl::Replan(NavMeshAgent& a) {
     ++fullSearches;
     const dtPolyRef startRef = s.corridor.getFirstPoly();
     const float* startPos = s.corridor.getPos();
+    if (!query->isValidPolyRef(s.endRef, &filter)) {
+        // The tile under the destination was rebuilt (a cut came or went): find it again.
+        float nearest[3];
+        s.endRef = 0;
+        query->findNearestPoly(F(s.searched), F(TargetExtents(a)), &filter, &s.endRef, nearest);
+        if (s.endRef) s.end = V(nearest);
+    }
     int n = 0;
     const dtStatus st =
         query->findPath(startRef, s.endRef, startPos, F(s.end), &filter, pathScratch, &n, kMaxPath);

@@ -60,6 +60,32 @@ dtStatus NavRawCompressor::decompress(const unsigned char* compressed, const int
     return DT_SUCCESS;
 }
 
+NavTileScratch::~NavTileScratch() {
+    for (void* p : overflow) dtFree(p);
+}
+
+void NavTileScratch::reset() {
+    for (void* p : overflow) dtFree(p);
+    overflow.clear();
+    need = std::max(need, used);
+    if (need > block.size()) block.resize(2 * need);
+    used = 0;
+}
+
+void* NavTileScratch::alloc(const size_t size) {
+    // 16-byte steps: the block itself comes aligned from operator new.
+    const size_t at = (used + 15) & ~size_t{15};
+    used = at + size;
+    if (used <= block.size()) return block.data() + at;
+    void* p = dtAlloc(size, DT_ALLOC_TEMP);
+    if (p) overflow.push_back(p);
+    return p;
+}
+
+void NavTileScratch::free(void* /*ptr*/) {
+    // Everything of a build goes at once, at the next rewind.
+}
+
 // ---------------------------------------------------------------------------------------
 // The grid
 
@@ -135,7 +161,7 @@ bool NavModuleImpl::MakeTileCache(const BakeGrid& grid, const NavMeshSurface& su
     tcp.walkableClimb = surface.maxClimb;
     tcp.maxSimplificationError = grid.cfg.maxSimplificationError;
     tcp.maxTiles = grid.tilesX * grid.tilesZ * kMaxLayersPerTile;
-    tcp.maxObstacles = 256;
+    tcp.maxObstacles = maxObstacles;
     cache.reset(dtAllocTileCache());
     if (!cache || dtStatusFailed(cache->init(&tcp, &talloc, &compressor, &process))) {
         error = "the tile cache could not be set up";
@@ -235,6 +261,13 @@ bool NavModuleImpl::Bake(const NavMeshSurface& surface, std::string& error) {
     const std::vector<unsigned char> areas = MarkWalkable(g, surface.maxSlope);
     BakeGrid grid;
     if (!MakeBakeGrid(g, surface, grid, error)) return false;
+    // Each baked collider's cut, for when its object goes; the cache keeps room for all of
+    // them besides the carving obstacles (its obstacle handles address 65536).
+    const CutSettings cutSettings{surface.agentRadius, surface.maxClimb, surface.cellHeight};
+    std::vector<Cut> shapes;
+    shapes.reserve(g.colliders.size());
+    for (const BakedCollider& c : g.colliders) shapes.push_back(FootprintCut(g, c, cutSettings));
+    maxObstacles = std::min(kObstacleRoom + FootprintCutBound(shapes, grid), 65535);
     // Whatever fails from here leaves no part of a mesh behind.
     bool ok = MakeTileCache(grid, surface, error) && MakeNavMesh(grid, error);
     if (ok) CollectLinks(grid.cfg.cs);
@@ -243,6 +276,16 @@ bool NavModuleImpl::Bake(const NavMeshSurface& surface, std::string& error) {
         Drop();
         return false;
     }
+    MakeFootprints(g, shapes, grid);
+    // Memory for rebuilding tiles during play: the scratch grows to fit the biggest tile the
+    // bake built, and each tile has a block to move into.
+    talloc.reset();
+    std::vector<size_t> tileSizes;
+    const dtNavMesh& built = *mesh;
+    for (int i = 0; i < built.getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = built.getTile(i); tile->header)
+            tileSizes.push_back(static_cast<size_t>(tile->dataSize));
+    ReserveDetourBlocks(tileSizes);
     baked = true;
     ++revision;
     // Obstacles enabled before the bake cut their tiles now; that is part of the bake.

@@ -6,7 +6,9 @@
 //   3. MakeBakeGrid: the bounds and the tiles over them, and the Recast settings of a tile;
 //   4. BuildTileLayers: one tile's triangles rasterised into a heightfield and cut into the
 //      walkable layers the tile cache keeps (the cache builds the navigation tiles, with the
-//      scene's links, from them).
+//      scene's links, from them);
+//   5. FootprintCut: for every baked collider, the shape its ground is cut out with once its
+//      object is deactivated or destroyed (NavFootprints.cpp keeps them).
 // NavModuleImpl::Bake (NavBake.cpp) runs them in this order and sets up the tile cache, the
 // navigation mesh and its query around them.
 
@@ -20,6 +22,7 @@
 #include "platform/nav/NavInternal.h"
 
 class Engine;
+class GameObject;
 class NavMeshSurface;
 
 namespace nav_detail {
@@ -40,6 +43,15 @@ struct RecastDeleter {
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 
+// One baked collider: the object it sits on and its vertices in BakeGeometry::verts.
+struct BakedCollider {
+    GameObject* object = nullptr;
+    // A BoxCollider (its cut is a box).
+    bool box = false;
+    int firstVert = 0;
+    int vertCount = 0;
+};
+
 // The static geometry of a scene, in world space.
 struct BakeGeometry {
     // x, y, z per vertex.
@@ -49,6 +61,8 @@ struct BakeGeometry {
     // Per triangle: whether either side counts (meshes) or its winding is trusted (closed
     // shapes, wound outward).
     std::vector<unsigned char> twoSided;
+    // Every collider that went in, in scene order.
+    std::vector<BakedCollider> colliders;
 
     int triangleCount() const { return static_cast<int>(tris.size() / 3); }
     Vector3 Vert(int i) const { return V(&verts[static_cast<size_t>(i) * 3]); }
@@ -100,5 +114,23 @@ RecastPtr<rcHeightfieldLayerSet> BuildTileLayers(rcContext& ctx, const BakeGeome
 // them; false, with the reason in `error`, when one cannot be packed or added.
 bool AddTileLayers(dtTileCache& cache, dtTileCacheCompressor& compressor,
                    const rcHeightfieldLayerSet& layers, int tx, int tz, std::string& error);
+
+// How the ground of one collider is cut out of the mesh.
+struct CutSettings {
+    // The surface's agent radius: cuts are widened by it, as the bake keeps the mesh this far
+    // from every edge.
+    float agentRadius = 0.5f;
+    // The surface's maxClimb and cellHeight, world units.
+    float maxClimb = 0.4f;
+    float cellHeight = 0.1f;
+};
+
+// Phase 5: the upright cut of collider `c`'s ground. Across, it covers the footprint (the
+// outline of the collider seen from above) widened by the agent radius: a box collider's
+// world-aligned box, for other shapes the smaller of that box and a cylinder about the
+// footprint's centroid (the footprint's own area, never so small that the widened cylinder
+// misses a corner). Up, it runs from a step above the collider's bottom (the floor it may
+// stand on keeps its mesh) to two cells above its top; a floor below is not touched.
+Cut FootprintCut(const BakeGeometry& g, const BakedCollider& c, const CutSettings& s);
 
 }  // namespace nav_detail

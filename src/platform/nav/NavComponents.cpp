@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavInternal.h"
+#include "platform/nav/NavMeshFootprint.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavMeshSurface.h"
@@ -38,6 +39,9 @@ WOBBLE_COMPONENT(NavMeshObstacle) {
     WOBBLE_FIELD(height);
     WOBBLE_FIELD(carving);
 }
+
+// Made by the bake alone: nothing to author.
+WOBBLE_COMPONENT(NavMeshFootprint) {}
 
 WOBBLE_COMPONENT(OffMeshLink) {
     WOBBLE_FIELD(startTransform);
@@ -110,6 +114,17 @@ void NavMeshObstacle::ShapeParams(float* out) const {
                         radius,
                         height};
     std::copy(v, v + 9, out);
+}
+
+void NavMeshFootprint::OnEnable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->FootprintChanged(m_index, false);
+}
+void NavMeshFootprint::OnDisable() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->FootprintChanged(m_index, true);
+}
+void NavMeshFootprint::OnDestroy() {
+    if (NavModuleImpl* m = ImplOf(*this)) m->FootprintDestroyed(m_index);
+    m_index = -1;
 }
 
 void OffMeshLink::SetActivated(bool on) {

@@ -120,8 +120,7 @@ bool Static(const Collider& c) {
     return !body || body->isKinematic;
 }
 
-void AddCollider(BakeGeometry& g, const Collider& c) {
-    if (!c.enabled() || c.isTrigger || !c.gameObject().activeInHierarchy() || !Static(c)) return;
+void AddShape(BakeGeometry& g, const Collider& c) {
     const Transform& t = c.transform();
     if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
         AddBox(g, *box);
@@ -139,6 +138,18 @@ void AddCollider(BakeGeometry& g, const Collider& c) {
     } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
         AddMesh(g, *mesh);
     }
+}
+
+void AddCollider(BakeGeometry& g, Collider& c) {
+    if (!c.enabled() || c.isTrigger || !c.gameObject().activeInHierarchy() || !Static(c)) return;
+    const int first = static_cast<int>(g.verts.size() / 3);
+    const int tris = g.triangleCount();
+    AddShape(g, c);
+    const int count = static_cast<int>(g.verts.size() / 3) - first;
+    // Only a collider that gave triangles has ground to lose.
+    if (g.triangleCount() > tris)
+        g.colliders.push_back(BakedCollider{
+            &c.gameObject(), dynamic_cast<const BoxCollider*>(&c) != nullptr, first, count});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavModule.h"
 
+class NavMeshFootprint;
 class NavMeshObstacle;
 class NavMeshSurface;
 class OffMeshLink;
@@ -41,6 +43,49 @@ inline Vector3 V(const float* f) {
 
 struct BakeGeometry;
 struct BakeGrid;
+
+// Keeps a free Detour block of twice each of `sizes` bytes (NavModule.cpp pools Detour's
+// blocks by size), counting the free ones already there: a navigation tile of that size
+// rebuilt during play, grown or shrunk, finds its new block without the heap.
+void ReserveDetourBlocks(const std::vector<size_t>& sizes);
+
+// One upright shape cut out of the mesh while the object it belongs to is gone.
+struct Cut {
+    // A cylinder standing on `base` (its radius and height below), else the box lo..hi.
+    bool cylinder = false;
+    // World-aligned bounds of the cut, world units (the box itself for a box).
+    Vector3 lo{0.0f}, hi{0.0f};
+    Vector3 base{0.0f};
+    float radius = 0.0f;
+    float height = 0.0f;
+    // The tile cache's handle while the cut is in the mesh, else 0.
+    dtObstacleRef ref = 0;
+};
+
+// The ground one baked object gave the mesh: its cuts, and whether they are wanted.
+struct Footprint {
+    // The object's mark; null once the object is destroyed (its ground stays cut).
+    NavMeshFootprint* owner = nullptr;
+    // Its cuts, cuts[firstCut .. firstCut + cutCount).
+    int firstCut = 0;
+    int cutCount = 0;
+    // The object is deactivated or destroyed: the cuts belong in the mesh.
+    bool gone = false;
+    // Listed in changedFootprints, waiting for the next start phase.
+    bool queued = false;
+};
+
+// What the tile cache has been asked since its last update. Its request queue holds 64
+// requests and its list of tiles to rebuild 64 tiles; a tile beyond that list would be left
+// as it was, so a change that would overflow either is held back until the cache is up to
+// date. Within one batch every touched tile is rebuilt once, however many cuts touch it.
+struct TileBatch {
+    static constexpr int kMaxRequests = 64;
+    static constexpr int kMaxTiles = 64;
+    dtCompressedTileRef tiles[kMaxTiles];
+    int tileCount = 0;
+    int requests = 0;
+};
 
 }  // namespace nav_detail
 
@@ -88,6 +133,23 @@ struct NavMeshProcess : public dtTileCacheMeshProcess {
     std::vector<unsigned char> linkDirs;
     std::vector<unsigned int> linkIds;
     long long calls = 0;
+};
+
+// The tile cache's scratch for building one tile: one block, rewound before every tile. A
+// build that wants more takes the rest from the heap and the block grows to twice that at
+// the next rewind, so after the bake (which builds every tile) play runs inside it.
+struct NavTileScratch : public dtTileCacheAlloc {
+    ~NavTileScratch() override;
+    void reset() override;
+    void* alloc(const size_t size) override;
+    void free(void* ptr) override;
+
+    std::vector<unsigned char> block;
+    // Bytes handed out since the rewind, and the most one build wanted.
+    size_t used = 0;
+    size_t need = 0;
+    // Heap blocks of the build in progress (beyond the block), freed at the rewind.
+    std::vector<void*> overflow;
 };
 
 // Tile layers are kept as they are: the scenes are small and the copy is the fastest codec.
@@ -160,7 +222,33 @@ public:
     // --- obstacles and links ---------------------------------------------------------
     void ApplyObstacle(NavMeshObstacle& o);
     void ApplyLink(int id, bool usable);
+    // Builds every tile the requests so far touched, until the cache is up to date.
     void UpdateTiles();
+    // Makes room in the batch for one request touching the tiles that overlap lo..hi (or,
+    // for a removal, the obstacle's own touched tiles), updating the cache first if the
+    // batch is full.
+    void MakeRoom(const float* lo, const float* hi);
+    void MakeRoomToRemove(dtObstacleRef ref);
+    void Admit(const dtCompressedTileRef* touched, int n);
+    // Removes an obstacle from the cache, or keeps it for the next frame's retry.
+    void RemoveFromCache(dtObstacleRef ref);
+
+    // --- footprints of baked objects (NavFootprints.cpp) -------------------------------
+    // Obstacles the cuts `shapes` may need at most: one per tile column each covers, as a
+    // cut touching more tiles than the cache tracks per obstacle is split by column.
+    static int FootprintCutBound(const std::vector<nav_detail::Cut>& shapes,
+                                 const nav_detail::BakeGrid& grid);
+    // Marks every object with baked colliders and makes the cuts of its ground from
+    // `shapes` (FootprintCut of each of g's colliders), split where they must be.
+    void MakeFootprints(const nav_detail::BakeGeometry& g,
+                        const std::vector<nav_detail::Cut>& shapes,
+                        const nav_detail::BakeGrid& grid);
+    // A marked object went (gone) or came back; applied at the next start phase.
+    void FootprintChanged(int index, bool gone);
+    void FootprintDestroyed(int index);
+    // Puts the wanted cuts of every changed footprint into the mesh and takes the others out.
+    void ApplyFootprints();
+    void DropFootprints();
 
     void DebugLines(std::vector<Vector3>& segments) const;
 
@@ -172,16 +260,25 @@ public:
     std::vector<OffMeshLink*> links;
     // Cuts whose removal found the tile cache's request queue full; retried every frame.
     std::vector<uint32_t> pendingRemovals;
+    // Baked objects by their marks' index, their cuts, and the ones changed since the last
+    // start phase (room for all of them reserved at the bake).
+    std::vector<nav_detail::Footprint> footprints;
+    std::vector<nav_detail::Cut> cuts;
+    std::vector<int> changedFootprints;
+    nav_detail::TileBatch batch;
 
     std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, DtMeshDeleter> query;
     std::unique_ptr<dtTileCache, DtMeshDeleter> cache;
-    dtTileCacheAlloc talloc;
+    NavTileScratch talloc;
     NavRawCompressor compressor;
     NavMeshProcess process;
     dtQueryFilter filter;
     // The surface's agent radius, for widening obstacles.
     float agentRadius = 0.5f;
+    // Obstacles the tile cache has room for, of them the ones kept for NavMeshObstacles.
+    int maxObstacles = 0;
+    static constexpr int kObstacleRoom = 256;
 
     bool baked = false;
     // A bake was tried for this scene (successful or not): no retry every frame.

@@ -25,9 +25,6 @@ void* CountedAlloc(size_t size) {
     ++g_libraryAllocations;
     return std::malloc(size);
 }
-void* DetourAlloc(size_t size, dtAllocHint) {
-    return CountedAlloc(size);
-}
 void* RecastAlloc(size_t size, rcAllocHint) {
     return CountedAlloc(size);
 }
@@ -35,14 +32,90 @@ void LibraryFree(void* p) {
     std::free(p);
 }
 
+// Detour's blocks live on free lists by size class (powers of two, 64 bytes to 1 MiB, a
+// 16-byte header naming the class), so a navigation tile rebuilt during play takes a block
+// an earlier tile gave back instead of asking the heap. Larger blocks go to the heap. The
+// lists only grow: they hold at most what the navigation ever held at once.
+constexpr int kMinClass = 6;
+constexpr int kMaxClass = 20;
+constexpr size_t kHeader = 16;
+constexpr uint32_t kUnpooled = 0xffffffffu;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* g_free[kMaxClass + 1] = {};
+int g_freeCount[kMaxClass + 1] = {};
+
+int ClassOf(size_t bytes) {
+    int c = kMinClass;
+    while (c <= kMaxClass && (size_t{1} << c) < bytes) ++c;
+    return c;
+}
+
+void* Body(void* block, uint32_t cls) {
+    *static_cast<uint32_t*>(block) = cls;
+    return static_cast<unsigned char*>(block) + kHeader;
+}
+
+void* DetourAlloc(size_t size, dtAllocHint) {
+    const int cls = ClassOf(size + kHeader);
+    if (cls > kMaxClass) {
+        void* block = CountedAlloc(size + kHeader);
+        return block ? Body(block, kUnpooled) : nullptr;
+    }
+    // A block of up to four times the size will do: a tile that shrank takes a bigger one.
+    for (int c = cls; c <= std::min(cls + 2, kMaxClass); ++c) {
+        if (FreeBlock* b = g_free[c]) {
+            g_free[c] = b->next;
+            --g_freeCount[c];
+            return Body(b, static_cast<uint32_t>(c));
+        }
+    }
+    void* block = CountedAlloc(size_t{1} << cls);
+    return block ? Body(block, static_cast<uint32_t>(cls)) : nullptr;
+}
+
+void DetourFree(void* p) {
+    if (!p) return;
+    void* block = static_cast<unsigned char*>(p) - kHeader;
+    const uint32_t cls = *static_cast<uint32_t*>(block);
+    if (cls == kUnpooled) {
+        std::free(block);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = g_free[cls];
+    g_free[cls] = b;
+    ++g_freeCount[cls];
+}
+
 void InstallAllocators() {
     static const bool installed = [] {
-        dtAllocSetCustom(&DetourAlloc, &LibraryFree);
+        dtAllocSetCustom(&DetourAlloc, &DetourFree);
         rcAllocSetCustom(&RecastAlloc, &LibraryFree);
         return true;
     }();
     (void)installed;
 }
+
+}  // namespace
+
+void nav_detail::ReserveDetourBlocks(const std::vector<size_t>& sizes) {
+    int wanted[kMaxClass + 1] = {};
+    for (size_t bytes : sizes) {
+        const int cls = ClassOf(2 * bytes + kHeader);
+        if (cls <= kMaxClass) ++wanted[cls];
+    }
+    for (int cls = kMinClass; cls <= kMaxClass; ++cls) {
+        while (g_freeCount[cls] < wanted[cls]) {
+            void* block = CountedAlloc(size_t{1} << cls);
+            if (!block) return;
+            DetourFree(Body(block, static_cast<uint32_t>(cls)));
+        }
+    }
+}
+
+namespace {
 
 template <class T>
 void Erase(std::vector<T*>& v, T* p) {
@@ -85,8 +158,8 @@ void NavModuleImpl::AddObstacle(NavMeshObstacle* o) {
 void NavModuleImpl::RemoveObstacle(NavMeshObstacle* o) {
     Erase(obstacles, o);
     o->m_pending = false;
-    if (o->m_ref && cache && dtStatusFailed(cache->removeObstacle(o->m_ref)))
-        pendingRemovals.push_back(o->m_ref);
+    // The cut goes at the next start phase, in that frame's batch of changes.
+    if (o->m_ref && cache) pendingRemovals.push_back(o->m_ref);
     o->m_ref = 0;
 }
 
@@ -130,6 +203,8 @@ void NavModuleImpl::Drop() {
         a->m_state->onMesh = false;
     }
     pendingRemovals.clear();
+    DropFootprints();
+    batch = TileBatch{};
     query.reset();
     cache.reset();
     mesh.reset();
@@ -143,8 +218,10 @@ void NavModuleImpl::Prepare() {
 
     // Removals first: they free room for the cuts that replace them.
     size_t kept = 0;
-    for (uint32_t ref : pendingRemovals)
+    for (uint32_t ref : pendingRemovals) {
+        MakeRoomToRemove(ref);
         if (dtStatusFailed(cache->removeObstacle(ref))) pendingRemovals[kept++] = ref;
+    }
     pendingRemovals.resize(kept);
     for (OffMeshLink* l : links)
         if (l) LinkChanged(l, l->activated && l->isActiveAndEnabled());
@@ -154,13 +231,15 @@ void NavModuleImpl::Prepare() {
         o->ShapeParams(params);
         if (o->m_ref && (!o->carving || o->transform().version() != o->m_poseVersion ||
                          !std::equal(params, params + 9, o->m_shapeParams))) {
-            if (dtStatusFailed(cache->removeObstacle(o->m_ref)))
-                pendingRemovals.push_back(o->m_ref);
+            MakeRoomToRemove(o->m_ref);
+            RemoveFromCache(o->m_ref);
             o->m_ref = 0;
             o->m_pending = true;
         }
         if (o->m_pending) ApplyObstacle(*o);
     }
+    // Baked objects that went or came back.
+    ApplyFootprints();
     UpdateTiles();
 
     // Index loop: an agent's hook cannot run from here, but keep it safe against growth.
@@ -193,6 +272,8 @@ void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
         const float r = std::fabs(o.radius) * std::max(s.x, s.z) + agentRadius;
         const float h = std::fabs(o.height) * s.y;
         const Vector3 base(c.x, c.y - 0.5f * h, c.z);
+        const Vector3 lo(base.x - r, base.y, base.z - r), hi(base.x + r, base.y + h, base.z + r);
+        MakeRoom(F(lo), F(hi));
         status = cache->addObstacle(F(base), r, h, &ref);
     } else {
         const Vector3 half = glm::abs(o.size * s) * 0.5f;
@@ -205,6 +286,7 @@ void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
         const Vector3 reach(std::fabs(ax.x) + std::fabs(az.x) + agentRadius, half.y,
                             std::fabs(ax.z) + std::fabs(az.z) + agentRadius);
         const Vector3 lo = c - reach, hi = c + reach;
+        MakeRoom(F(lo), F(hi));
         status = cache->addBoxObstacle(F(lo), F(hi), &ref);
     }
     if (dtStatusFailed(status)) {
@@ -248,6 +330,43 @@ void NavModuleImpl::UpdateTiles() {
     for (int i = 0; i < 4096 && !upToDate; ++i)
         if (dtStatusFailed(cache->update(0.0f, mesh.get(), &upToDate))) break;
     if (process.calls != before) ++revision;
+    batch.tileCount = 0;
+    batch.requests = 0;
+}
+
+void NavModuleImpl::MakeRoom(const float* lo, const float* hi) {
+    dtCompressedTileRef touched[DT_MAX_TOUCHED_TILES];
+    int n = 0;
+    cache->queryTiles(lo, hi, touched, &n, DT_MAX_TOUCHED_TILES);
+    Admit(touched, n);
+}
+
+void NavModuleImpl::MakeRoomToRemove(dtObstacleRef ref) {
+    const dtTileCacheObstacle* ob = cache->getObstacleByRef(ref);
+    Admit(ob ? ob->touched : nullptr, ob ? ob->ntouched : 0);
+}
+
+void NavModuleImpl::Admit(const dtCompressedTileRef* touched, int n) {
+    auto fresh = [&] {
+        int k = 0;
+        for (int i = 0; i < n; ++i)
+            if (std::find(batch.tiles, batch.tiles + batch.tileCount, touched[i]) ==
+                batch.tiles + batch.tileCount)
+                ++k;
+        return k;
+    };
+    if (batch.requests >= TileBatch::kMaxRequests ||
+        batch.tileCount + fresh() > TileBatch::kMaxTiles)
+        UpdateTiles();
+    for (int i = 0; i < n; ++i)
+        if (std::find(batch.tiles, batch.tiles + batch.tileCount, touched[i]) ==
+            batch.tiles + batch.tileCount)
+            batch.tiles[batch.tileCount++] = touched[i];
+    ++batch.requests;
+}
+
+void NavModuleImpl::RemoveFromCache(dtObstacleRef ref) {
+    if (dtStatusFailed(cache->removeObstacle(ref))) pendingRemovals.push_back(ref);
 }
 
 OffMeshLink* NavModuleImpl::LinkById(int id) const {

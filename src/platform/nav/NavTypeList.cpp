@@ -5,6 +5,7 @@
 
 void RegisterNavTypes() {
     WOBBLE_REGISTER(NavMeshAgent);
+    WOBBLE_REGISTER(NavMeshFootprint);
     WOBBLE_REGISTER(NavMeshObstacle);
     WOBBLE_REGISTER(NavMeshObstacleShape);
     WOBBLE_REGISTER(NavMeshSource);
