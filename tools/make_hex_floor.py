@@ -65,9 +65,9 @@ def layer(name, y, template, reach, holes=lambda q, r, d: False, spots=()):
 def honeycomb():
     # Three full honeycombs, one below the other: every fall is a second chance until the
     # last one.
-    return [layer("Top", 0, "templates/HexTileHoney.json", (3, 8)),
-            layer("Middle", -7, "templates/HexTileMint.json", (0, 8)),
-            layer("Bottom", -14, "templates/HexTileBerry.json", (0, 8))]
+    return [layer("Top", 0, "templates/HexTileHoney.json", (0, 7)),
+            layer("Middle", -4.5, "templates/HexTileMint.json", (0, 8)),
+            layer("Bottom", -9, "templates/HexTileBerry.json", (0, 10))]
 
 
 def double_decker():
@@ -82,7 +82,7 @@ def double_decker():
         return d >= 2 and (q * 5 - r * 11) % 13 == 0
 
     return [layer("Upper", 0, "templates/HexTileTangerine.json", (3, 8), upper_holes, spots),
-            layer("Lower", -8, "templates/HexTileSky.json", (0, 8), lower_holes)]
+            layer("Lower", -4.5, "templates/HexTileSky.json", (0, 8), lower_holes)]
 
 
 FLOORS = {"HexagonHoneycomb.json": honeycomb, "HexagonDoubleDecker.json": double_decker}
