@@ -63,11 +63,12 @@ def layer(name, y, template, reach, holes=lambda q, r, d: False, spots=()):
 
 
 def honeycomb():
-    # Three full honeycombs, one below the other: every fall is a second chance until the
-    # last one.
-    return [layer("Top", 0, "templates/HexTileHoney.json", (0, 7)),
-            layer("Middle", -4.5, "templates/HexTileMint.json", (0, 8)),
-            layer("Bottom", -9, "templates/HexTileBerry.json", (0, 10))]
+    # A ring of honeycomb over three full ones, each wider than the last: every fall is a
+    # second chance until the last floor.
+    return [layer("Top", 0, "templates/HexTileHoney.json", (3, 8)),
+            layer("Second", -4.5, "templates/HexTileTangerine.json", (0, 8)),
+            layer("Third", -9, "templates/HexTileMint.json", (0, 9)),
+            layer("Bottom", -13.5, "templates/HexTileBerry.json", (0, 10))]
 
 
 def double_decker():
