@@ -83,7 +83,7 @@ def double_decker():
         return d >= 2 and (q * 5 - r * 11) % 13 == 0
 
     return [layer("Upper", 0, "templates/HexTileTangerine.json", (3, 8), upper_holes, spots),
-            layer("Lower", -4.5, "templates/HexTileSky.json", (0, 8), lower_holes)]
+            layer("Lower", -4.5, "templates/HexTileSky.json", (0, 10), lower_holes)]
 
 
 FLOORS = {"HexagonHoneycomb.json": honeycomb, "HexagonDoubleDecker.json": double_decker}

@@ -1,11 +1,13 @@
 #include "bots/HexagonPilot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "bots/BotSteering.h"
 #include "character/PlayerController.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -91,6 +93,7 @@ void HexagonPilot::Choose() {
     if (count == 0) return;
     const Vector3 here = transform().position();
     Transform* fallback = nullptr;
+    float bestRoom = 0.0f;
     float fallbackDistance = std::numeric_limits<float>::infinity();
     for (int look = 0; look < std::max(looks, 1); ++look) {
         Transform& tile = layer.GetChild(static_cast<size_t>(Random::Range(0, count)));
@@ -105,12 +108,28 @@ void HexagonPilot::Choose() {
             }
             continue;
         }
-        if (WayClear(here, tile.position())) {
+        if (!WayClear(here, tile.position())) continue;
+        // Of the tiles it could run for, the one farthest from the others: a crowd leaves
+        // holes behind it.
+        const float room = Room(tile.position());
+        if (!m_target || room > bestRoom) {
             m_target = &tile;
-            return;
+            bestRoom = room;
         }
     }
-    m_target = fallback;
+    if (!m_target) m_target = fallback;
+}
+
+float HexagonPilot::Room(const Vector3& p) const {
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const PlayerController* other : gameObject().engine()->Live<PlayerController>()) {
+        if (other == m_player || !other->gameObject().activeInHierarchy()) continue;
+        const Vector3 o = other->transform().position();
+        // Characters on other floors are no crowd here.
+        if (std::abs(o.y - p.y) > 2.0f) continue;
+        nearest = std::min(nearest, BotSteering::HorizontalDistance(o, p));
+    }
+    return nearest;
 }
 
 void HexagonPilot::Update() {

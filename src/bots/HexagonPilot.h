@@ -1,10 +1,10 @@
 #pragma once
 // The autoplayed player's brain on a hexagon floor. Like a person it watches the floor: it
-// runs from tile to tile, picking a tile a few steps away that is not shaking yet and whose
-// way there crosses no hole and no shaking tile, and picks again when the chosen tile starts
-// to shake or goes. It hops a hole that opens right in front of it. It knows the floor's
-// layers (the same objects the hexagon bots wander over) and reads nothing a player could
-// not see: tiles, holes and which tiles shake.
+// runs from tile to tile, picking among a few tiles a few steps away that are not shaking yet
+// and whose way there crosses no hole and no shaking tile the one farthest from the crowd,
+// and picks again when the chosen tile starts to shake or goes. It hops a hole that opens right in
+// front of it. It knows the floor's layers (the same objects the hexagon bots wander over) and
+// reads nothing a player could not see: tiles, holes, which tiles shake and where the others run.
 
 #include <vector>
 
@@ -49,5 +49,7 @@ private:
     // Solid, still ground under a point: a tile that is not shaking.
     bool Sound(const Vector3& p) const;
     bool WayClear(const Vector3& from, const Vector3& to) const;
+    // Distance from a point to the nearest other character on its floor, world units.
+    float Room(const Vector3& p) const;
     void Choose();
 };
