@@ -1,4 +1,4 @@
-// What the largest hexagon floor costs: Honeycomb Collapse (three floors, over seven hundred
+// What the largest hexagon floor costs: Honeycomb Collapse (four floors, about a thousand
 // tiles) with 19 hexagon bots and the autoplayed player, through the whole headless engine at
 // 1/60 s frames, against the busiest race course in the same run, both measured over their
 // first seconds of play with everyone still in (loading, preview and countdown are not
