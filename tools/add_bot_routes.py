@@ -81,7 +81,7 @@ def hills():
     # node again.
     cues += [trigger("LostLeft", (-6.2, 1.25, 46.5), (1.6, 1.5, 3), [{"type": "ResetNav", "checkPoint": 2}]),
              trigger("LostRight", (6.2, 1.25, 46.5), (1.6, 1.5, 3), [{"type": "ResetNav", "checkPoint": 2}])]
-    return routes, links, cues, False
+    return routes, links, cues, False, 64
 
 
 # --- Bridges: three narrow bridges (the middle one broken by a gap), the climb, stepping
@@ -119,10 +119,61 @@ def bridges():
     for k, (edge, _) in enumerate(stone_edges):
         cues.append(trigger("Stone%dHop" % (k + 1), (0, 3.75, edge + 0.35), (8, 1.5, 0.4),
                             [{"type": "JumpStart"}]))
-    return routes, links, cues, False
+    return routes, links, cues, False, 64
 
 
-COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges}
+# --- Drums: up a ramp to terrace A (swinging arms), over a pair of drums lying along the
+# course to terrace B, up to terrace C (more arms), over a row of three drums to the finish.
+# The drums move, so the bake leaves them out: a link per lane runs over each drum, from one
+# terrace's edge to the next, and a bot steers along it against the drum's sideways pull.
+def drums():
+    # (first row's drum, second row's drum) per lane.
+    lanes = {"RouteLeft": (-6.8, -6.8), "RouteMiddle": (0.0, 0.0), "RouteRight": (6.8, 6.8)}
+    routes, links = [], []
+    for k, (name, (a, b)) in enumerate(lanes.items()):
+        # Nodes 0 to 3 follow the start and the three respawn spots (terraces A, B, C).
+        # The arms reach to a unit short of the middle: nodes 1 and 3 lie there, at the far
+        # end of each terrace, and the drum's link starts beside them. The last node lies 6
+        # past the finish line (z 81), more than a bot's reach, so a bot crosses the line
+        # before its route runs out.
+        nodes = [(a * 0.5, 0.5, 4), (a * 0.15, 2.5, 23.8), (a, 2.5, 39.5), (b * 0.15, 4.5, 59.8),
+                 (b, 4.5, 76), (b * 0.5, 4.5, 87)]
+        routes.append(route(name, nodes, 0.2))
+        links.append(link("DrumPair%d" % k, (a, 2.0, 24.8), (a, 2.0, 39.2)))
+        links.append(link("DrumRow%d" % k, (b, 4.0, 60.2), (b, 4.0, 75.2)))
+    # Over the far terrace's edge a bot is done with the link and plans on from there.
+    cues = [trigger("DrumPairOff", (0, 2.75, 38.5), (20, 1.5, 0.4), [{"type": "JumpEnd"}]),
+            trigger("DrumRowOff", (0, 4.75, 74.5), (21, 1.5, 0.4), [{"type": "JumpEnd"}])]
+    # The links run one way: a bot thrown over a drum before it reached the node at the near
+    # terrace's end would turn back to it and find no way. Past each drum it takes up its
+    # route at the far terrace's node.
+    cues += [trigger("DrumPairOn", (0, 2.75, 39.2), (20, 1.5, 0.4), [{"type": "ResetNav", "checkPoint": 2}]),
+             trigger("DrumRowOn", (0, 4.75, 75.2), (21, 1.5, 0.4), [{"type": "ResetNav", "checkPoint": 4}])]
+    return routes, links, cues, False, 128
+
+
+# --- Pendulums: a runway under two gates of pendulums, a fork (a narrow bridge under quick
+# pendulums over the drop, or a railed deck under slower ones with walls to weave round), the
+# join, a gauntlet of two great pendulums, the finish.
+def pendulums():
+    lanes = {"RouteBridge": -5.5, "RouteDeckLeft": 3.5, "RouteDeckRight": 6.5}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the junction (the fork's mouth), 2 the join: the
+        # respawn checkpoints.
+        # Through the gauntlet along its side, where the great bobs pass overhead.
+        side = -4.9 if x < 0 else 4.9
+        nodes = [(x * 0.4, 0.5, 5), (x, 0.5, 31.5), (x * 0.3, 0.5, 65.5),
+                 (side, 0.5, 76), (side * 0.8, 0.5, 94)]
+        routes.append(route(name, nodes, 0.2))
+    # The bots take the deck: they cannot time the bridge's pendulums, and a bot knocked off
+    # again and again gets nowhere. The bridge is the runner's gamble (the autoplayed player
+    # takes the first route).
+    return routes, [], [], False, 64, ["RouteDeckLeft", "RouteDeckRight"]
+
+
+COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
+           "RacePendulums.json": pendulums}
 
 
 BOT_TEMPLATE = "templates/MountainBot.json"
@@ -130,15 +181,19 @@ BOT_TEMPLATE = "templates/MountainBot.json"
 
 def owned(make):
     """The tool's objects for one course, in file order, and the bots' route list."""
-    routes, links, cues, link_jumps = make()
+    # A link joins the navigation tile of its start to a neighbouring tile only: a course
+    # whose links are longer than a tile bakes larger tiles.
+    routes, links, cues, link_jumps, tile, *bots = make()
+    # The routes the bots draw from: all of them unless the course names some.
+    bot_routes = bots[0] if bots else [r["name"] for r in routes]
     objects = [
         {"name": "BotNav", "components": [{"type": "NavMeshSurface", "agentRadius": 0.5, "agentHeight": 1.6,
-                                           "maxClimb": 0.4, "maxSlope": 40, "cellSize": 0.15, "tileSize": 64}]},
+                                           "maxClimb": 0.4, "maxSlope": 40, "cellSize": 0.15, "tileSize": tile}]},
         {"name": "BotRoutes", "children": routes},
         {"name": "BotLinks", "children": links},
         {"name": "BotCues", "children": cues},
     ]
-    brain = {"m_waypointManager": [{"ref": "BotRoutes/" + r["name"]} for r in routes],
+    brain = {"m_waypointManager": [{"ref": "BotRoutes/" + r} for r in bot_routes],
              "CanOffMeshJump": link_jumps}
     return objects, brain
 

@@ -72,7 +72,8 @@ void RaceRecorder::Arrived(const GameManager& level, const GameObject& who, bool
     CharacterRecord& rec = RecordOf(*t);
     t->out = true;
     const double at = m_started ? FrameTime() - m_playStart : 0.0;
-    // A survival level's counted volume is its way out: the character dropped out there.
+    // On a survival level the counted volume lies below the floor: arriving there is
+    // dropping out, and it counts toward the quota.
     if (level.leveltype == LevelType::Eliminated) {
         rec.eliminated = true;
         rec.eliminated_at = at;

@@ -5,6 +5,7 @@
 
 void RegisterBotTypes() {
     WOBBLE_REGISTER(AutoPilot);
+    WOBBLE_REGISTER(BarPilot);
     WOBBLE_REGISTER(Dive);
     WOBBLE_REGISTER(HexagonAi);
     WOBBLE_REGISTER(HexagonPilot);

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "bots/NavBot.h"
+#include "character/JumpClubJumper.h"
 
-class JumpClubAi : public NavBot {
+class JumpClubAi : public NavBot, public JumpClubJumper {
 public:
     // The point headed for.
     Vector3 currentNodeTarget{0.0f};
@@ -18,6 +19,8 @@ public:
     void GetTarget();
     float CompareDistance() const;
     void MakeJump();
+    // The club's cue volume sets and clears the jump request through this.
+    void SetJumpClubJump(bool on) override { jump = on; }
 
     const std::vector<Vector3>& targets() const { return target; }
     int targetIndex() const { return index; }

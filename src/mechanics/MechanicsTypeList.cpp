@@ -8,6 +8,14 @@ void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(BallThrow);
     WOBBLE_REGISTER(HexagonSet);
     WOBBLE_REGISTER(HexagonTrigger);
+    WOBBLE_REGISTER(JumpClubTrigger);
+    WOBBLE_REGISTER(LimtedRotater);
+    WOBBLE_REGISTER(LimtedRotaterRotateDirection);
     WOBBLE_REGISTER(MovableObs);
+    WOBBLE_REGISTER(RollOutRotater);
+    WOBBLE_REGISTER(Rotater);
+    WOBBLE_REGISTER(RotaterRotateDirection);
+    WOBBLE_REGISTER(TileTrigger);
+    WOBBLE_REGISTER(TipToe);
     WOBBLE_REGISTER(WallMovable);
 }

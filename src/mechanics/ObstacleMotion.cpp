@@ -39,3 +39,10 @@ void ObstacleMotion::Translate(const Vector3& worldDelta) {
         m_requestedAtStep = -1;
     }
 }
+
+void ObstacleMotion::TurnTo(const Quaternion& worldRotation) {
+    if (ThroughPhysics())
+        m_body->MoveRotation(worldRotation);
+    else
+        m_transform->SetRotation(worldRotation);
+}

@@ -43,9 +43,9 @@ TEST(AutoplayRun, FromTheMenuThroughAWholeRunAndBack) {
     }
     if (r.runResult == "win") {
         EXPECT_EQ(r.levelsWon, static_cast<int>(r.levels.size()));
+        // The player finished every race and outlasted the quota on every survival level.
         for (size_t i = 0; i < r.levelCharacters.size(); ++i) {
             const LevelRecord& level = r.levelCharacters[i];
-            // A race is won at the finish; a survival level by staying in.
             const bool survival = r.levels[i].type == "Eliminated";
             for (const CharacterRecord& c : level.characters)
                 if (!c.bot) {

@@ -22,7 +22,9 @@
 //     cuts a circle of about 0.91 R plus the agent radius: its neighbours keep their
 //     centres);
 //   - up, it runs from a step (maxClimb and a cell) above the collider's bottom to two cells
-//     above its top: a floor below, and the floor a wall stands on, keep their mesh;
+//     above its top: a floor below, and the floor a wall stands on, keep their mesh. A
+//     collider no thicker than a step is cut from a cell below its top, so a thin plate lying
+//     on a floor takes the floor's ground under it along (the bake merged the two);
 //   - an object that was inactive at the bake never joins the mesh, and disabling only a
 //     collider component (the object staying active) changes nothing.
 

@@ -5,8 +5,10 @@
 //
 // Per frame, in the start phase (OnStart: before any Start and any game code of the frame):
 //   1. bake, if the scene has a NavMeshSurface and no mesh yet (timed: lastBakeSeconds);
-//   2. link activations and obstacle changes reach the mesh; the tiles they touch are
-//      rebuilt until the tile cache is up to date;
+//   2. link activations, obstacle changes and the ground of baked objects that were
+//      deactivated, destroyed or activated again reach the mesh; the tiles they touch are
+//      rebuilt until the tile cache is up to date, in batches of at most 64 changes and 64
+//      tiles, each touched tile once per batch (NavFootprints.cpp);
 //   3. every enabled agent follows its transform and plans again where it must.
 // In the update phase (OnUpdate, after every Update), agents with updatePosition step
 // themselves toward what Update asked of them.

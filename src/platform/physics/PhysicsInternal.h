@@ -155,6 +155,10 @@ struct BodyRuntime {
 
     // Taken before the step, for the relative velocity of contacts.
     Vector3 preStepVelocity{0.0f};
+    // A kinematic body's turn over the step (radians per second, world axes) and the centre
+    // it turns about: a turning bar strikes at the speed of the point that hits.
+    Vector3 preStepAngularVelocity{0.0f};
+    Vector3 preStepCenter{0.0f};
     bool wasActive = false;
 };
 

@@ -16,9 +16,15 @@ bool Alive(const Collider& c) {
            go.activeInHierarchy();
 }
 
-Vector3 VelocityBefore(const Collider& c) {
+// The velocity before the step of the collider's point `at` (null: of its centre): its body's,
+// plus a kinematic body's turn about its centre (a dynamic body counts at its centre's
+// velocity).
+Vector3 VelocityBefore(const Collider& c, const Vector3* at) {
     const Rigidbody* b = c.attachedRigidbody();
-    return b ? PhysicsWorldImpl::RuntimeOf(*b).preStepVelocity : Vector3(0.0f);
+    if (!b) return Vector3(0.0f);
+    const BodyRuntime& rt = PhysicsWorldImpl::RuntimeOf(*b);
+    if (!at) return rt.preStepVelocity;
+    return rt.preStepVelocity + glm::cross(rt.preStepAngularVelocity, *at - rt.preStepCenter);
 }
 
 }  // namespace
@@ -232,10 +238,12 @@ void PhysicsWorldImpl::DeliverSide(std::vector<TouchPair>& list, size_t index, E
         col.collider = &other;
         col.rigidbody = other.attachedRigidbody();
         col.gameObject = &other.gameObject();
-        col.relativeVelocity = VelocityBefore(self) - VelocityBefore(other);
         const float sign = selfIsLo ? 1.0f : -1.0f;
         col.contactCount = static_cast<int>(
             std::min<uint32_t>(p.pointCount, static_cast<uint32_t>(Collision::kMaxContacts)));
+        // Measured where the two first touch.
+        const Vector3* at = p.pointCount > 0 ? &points[p.firstPoint].point : nullptr;
+        col.relativeVelocity = VelocityBefore(self, at) - VelocityBefore(other, at);
         for (int k = 0; k < col.contactCount; ++k) {
             const PairPoint& pp = points[p.firstPoint + static_cast<uint32_t>(k)];
             ContactPoint& cp = col.contacts[k];

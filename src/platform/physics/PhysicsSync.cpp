@@ -1,6 +1,8 @@
 // Edits made by game code between steps reach the Bullet world here: transforms moved by
 // hand, field edits, layer changes, and the colliders added since the last look.
 
+#include <LinearMath/btTransformUtil.h>
+
 #include <cmath>
 
 #include "platform/physics/PhysicsInternal.h"
@@ -170,6 +172,7 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
         btRigidBody& body = *rt.body;
         rt.moved = false;
         rt.preStepVelocity = Vector3(0.0f);
+        rt.preStepAngularVelocity = Vector3(0.0f);
         if (rt.move || rt.turn) {
             const btTransform current = body.getWorldTransform();
             btTransform objectPose = current * rt.offsetInverse;
@@ -180,7 +183,11 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
             if (rt.kinematic) {
                 // Bullet derives the velocity from the old pose, kept as the interpolation
                 // pose, so the body sweeps there and pushes what is in the way.
-                rt.preStepVelocity = FromBt((target.getOrigin() - current.getOrigin()) / dt);
+                btVector3 linear, angular;
+                btTransformUtil::calculateVelocity(current, target, dt, linear, angular);
+                rt.preStepVelocity = FromBt(linear);
+                rt.preStepAngularVelocity = FromBt(angular);
+                rt.preStepCenter = FromBt(target.getOrigin());
             } else {
                 body.setInterpolationWorldTransform(target);
                 body.activate(true);

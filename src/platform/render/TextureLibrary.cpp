@@ -241,12 +241,66 @@ PixelImage LevelPicture(int index) {
         c.Paint([](float u, float v) { return DotsAt(u * 1.25f, v * 1.25f); }, Rgb(1, 1, 1, 0.16f));
     auto emblem = [&](float dx, float dy) -> Inside {
         const float x = 0.5f + dx, y = 0.5f + dy;
+        // The drum climb: three drums seen end-on, stepping up to the right.
+        if (index == 7) {
+            Inside a = Circle(x - 0.22f, y + 0.16f, 0.13f), b = Circle(x, y, 0.13f),
+                   d = Circle(x + 0.22f, y - 0.16f, 0.13f);
+            return [a, b, d](float u, float v) { return a(u, v) || b(u, v) || d(u, v); };
+        }
+        // The pendulum pass: a bob swung out on its rod from a beam.
+        if (index == 10) {
+            Inside bob = Circle(x + 0.14f, y + 0.14f, 0.14f);
+            return [bob, x, y](float u, float v) {
+                const bool beam = v > y - 0.3f && v < y - 0.24f && std::fabs(u - x) < 0.3f;
+                // The rod from the beam's middle to the bob, 0.03 either side of its line.
+                const Vector2 a(x, y - 0.27f), b(x + 0.14f, y + 0.14f), p(u, v);
+                const float t =
+                    std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                const bool rod = glm::length(p - (a + (b - a) * t)) < 0.03f;
+                return beam || rod || bob(u, v);
+            };
+        }
+        // A bar of half-length hl and half-thickness ht through (cx, cy), turned by a radians.
+        auto bar = [](float cx, float cy, float hl, float ht, float a) -> Inside {
+            const float ca = std::cos(a), sa = std::sin(a);
+            return [=](float u, float v) {
+                const float du = u - cx, dv = v - cy;
+                return std::fabs(du * ca + dv * sa) <= hl && std::fabs(dv * ca - du * sa) <= ht;
+            };
+        };
+        if (index == 3) {
+            // The jump club: a propeller, its long bar turned across a round hub.
+            Inside hub = Circle(x, y, 0.1f), arm = bar(x, y, 0.36f, 0.055f, -0.5f);
+            return [hub, arm](float u, float v) { return hub(u, v) || arm(u, v); };
+        }
+        if (index == 12) {
+            // The roll-out island: a round island under a long low sweeper and a short high one.
+            const float shore = y + 0.12f;
+            Inside island = Circle(x, shore, 0.24f), low = bar(x, y + 0.02f, 0.36f, 0.04f, 0.0f),
+                   high = bar(x, y - 0.2f, 0.22f, 0.04f, 0.0f),
+                   post = bar(x, y - 0.06f, 0.035f, 0.16f, 0.0f);
+            return [=](float u, float v) {
+                return (island(u, v) && v >= shore) || low(u, v) || high(u, v) || post(u, v);
+            };
+        }
         switch (index % 8) {
             case 0:
                 return Star(x, y, 0.3f);
             case 1:
                 return RegularPolygon(x, y, 0.28f, 6, 0.0f);
             case 2:
+                if (index == 2)
+                    // Bluff Bridge: a field of tiles with a few gone.
+                    return [x, y](float u, float v) {
+                        const float gu = (u - x + 0.3f) / 0.15f, gv = (v - y + 0.3f) / 0.15f;
+                        if (gu < 0.0f || gv < 0.0f || gu >= 4.0f || gv >= 4.0f) return false;
+                        const int col = static_cast<int>(gu), row = static_cast<int>(gv);
+                        const int cell = row * 4 + col;
+                        if (cell == 1 || cell == 6 || cell == 8 || cell == 11 || cell == 13)
+                            return false;
+                        return gu - static_cast<float>(col) < 0.84f &&
+                               gv - static_cast<float>(row) < 0.84f;
+                    };
                 return Heart(x, y, 0.3f);
             case 3:
                 return RegularPolygon(x, y + 0.04f, 0.32f, 3, -Math::kPi * 0.5f);

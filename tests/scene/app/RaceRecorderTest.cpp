@@ -81,6 +81,21 @@ TEST(RaceRecorder, AnEliminatedBotIsOutUnfinishedAndTheRaceEndsWhenEveryoneIsOut
     EXPECT_TRUE(w.recorder->raceDone());
 }
 
+TEST(RaceRecorder, OnASurvivalLevelTheCountedVolumeBelowIsADropOutNotAFinish) {
+    RecordedCourse w({.noQuota = true, .autoplay = false});
+    w.h.Seconds(3.0f);
+    ASSERT_TRUE(GameManager::manager->GameStart);
+    GameManager::manager->leveltype = LevelType::Eliminated;
+    GameManager::manager->TargetReach(w.h.Find("Bot1"), 0);
+    w.h.Frames(1);
+    EXPECT_TRUE(w.Of("Bot1").eliminated);
+    EXPECT_FALSE(w.Of("Bot1").finished);
+    EXPECT_GT(w.Of("Bot1").eliminated_at, 0.0);
+    EXPECT_LT(w.Of("Bot1").eliminated_at, 3.0);
+    EXPECT_EQ(GameManager::manager->reach, 1) << "and it counts toward the quota";
+    EXPECT_FALSE(w.Of("Bot2").eliminated);
+}
+
 TEST(RaceRecorder, EveryTileThatGivesWayIsCountedForTheLevel) {
     RecordedCourse w({.noQuota = true, .autoplay = false});
     w.h.Seconds(1.0f);

@@ -23,7 +23,10 @@ struct Course {
     bool eliminates;
 };
 
-const Course kCourses[] = {{"RaceHills.json", false}, {"RaceBridges.json", true}};
+const Course kCourses[] = {{"RaceHills.json", false},
+                           {"RaceBridges.json", true},
+                           {"RaceDrums.json", false},
+                           {"RacePendulums.json", false}};
 
 std::string ScenePath(const Course& c) {
     return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + c.file;
@@ -92,7 +95,11 @@ TEST(RaceCourses, CheckpointsRunZeroOneTwoAlongTheCourseAndCatchEveryFall) {
             lastZ = z;
             lastCheckpoint = v->CheckPoint;
         }
-        EXPECT_EQ(checkpoints, (std::set<int>{0, 1, 2}));
+        // Three or more checkpoints, numbered 0, 1, 2, ... with none left out: a bot's route
+        // has a node for each.
+        ASSERT_GE(checkpoints.size(), 3u);
+        EXPECT_EQ(*checkpoints.begin(), 0);
+        EXPECT_EQ(*checkpoints.rbegin(), static_cast<int>(checkpoints.size()) - 1);
         std::vector<ElimintedTrigger*> eliminations;
         h.engine().FindObjectsOfType(eliminations);
         EXPECT_EQ(!eliminations.empty(), c.eliminates);
@@ -219,8 +226,17 @@ TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
         {-2.0f, 44.2f, true}, {-2.0f, 46.5f}, {-2.0f, 48.33f, true}, {-2.0f, 50.5f},
         {-2.0f, 52.46f, true}, {-2.0f, 54.5f}, {-2.0f, 56.59f, true}, {0, 58}, {0, 70},
         {0, 71.5f}, {-2.6f, 76}, {2.6f, 80}, {-2.6f, 84}, {0, 88.5f}, {0, 97}};
+    // Up the middle, where the arms do not reach, over the left drum of the first row and the
+    // middle drum of the second row, steering against their sideways pull; round the deck's
+    // walls at the fork, weaving the pendulum gates and hugging the gauntlet's side, where the
+    // bobs pass overhead.
+    const std::vector<Waypoint> drums = {
+        {0, 8}, {0, 23}, {-5, 25.5f}, {-6.8f, 26.2f}, {-6.8f, 39}, {0, 50}, {0, 61}, {0, 75}, {0, 88}};
+    const std::vector<Waypoint> pendulums = {
+        {0, 8}, {0, 13}, {4.6f, 16}, {4.6f, 21}, {5, 30}, {6.8f, 38}, {6.8f, 42}, {3.2f, 46}, {3.2f, 50}, {6.8f, 54},
+        {6.8f, 58}, {4.8f, 63}, {4.8f, 82}, {0, 95}};
     // clang-format on
-    const std::vector<Waypoint>* routes[] = {&hills, &bridges};
+    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums, &pendulums};
     for (size_t i = 0; i < std::size(kCourses); ++i) {
         SCOPED_TRACE(kCourses[i].file);
         SceneHarness h;

@@ -1,6 +1,7 @@
 // A whole run through the shipped scenes, headless: the main menu's PLAY, the level
-// selector, a stand-in level played to its finish line, four times over, and back in the
-// main menu, which tells of the won run. A lost round ends the run at once.
+// selector, a level won (a race at its finish line, a survival level by its quota), four
+// times over, and back in the main menu, which tells of the won run. A lost round ends the
+// run at once.
 
 #include <gtest/gtest.h>
 

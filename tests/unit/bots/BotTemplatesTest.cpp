@@ -70,6 +70,9 @@ struct BotKind {
 const BotKind kBotKinds[] = {
     {"templates/MountainBot.json", "MountainAi"},
     {"templates/HexagonBot.json", "HexagonAi"},
+    {"templates/TipToeBot.json", "TipToeAI"},
+    {"templates/JumpClubBot.json", "JumpClubAi"},
+    {"templates/RollOutBot.json", "RollOutAI"},
 };
 
 class BotTemplate : public ::testing::TestWithParam<BotKind> {};

@@ -3,12 +3,13 @@
 // floor below keep theirs, and the ground comes back with the object. Many tiles may go in
 // one frame, and agents plan round the holes or learn that they stand on none.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "platform/Platform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Mesh.h"
@@ -286,4 +287,26 @@ TEST_F(NavHolesTest, BoxTileLosesItsBoxWidenedByTheAgentRadius) {
     Tile("Upper", 3, 3)->SetActive(true);
     Frames(1);
     EXPECT_TRUE(Walkable(c));
+}
+
+TEST_F(NavHolesTest, TilesGoingAndComingBackDuringPlayAllocateNothing) {
+    Build(8, 8);
+    // Tiles dropping out one, then five at a time and coming back, as a level does.
+    auto round = [&] {
+        for (int c = 1; c < 7; ++c) {
+            Tile("Upper", c, 3)->SetActive(false);
+            Frames(1);
+            for (int r = 1; r < 6; ++r) Tile("Lower", c, r)->SetActive(false);
+            Frames(1);
+            Tile("Upper", c, 3)->SetActive(true);
+            for (int r = 1; r < 6; ++r) Tile("Lower", c, r)->SetActive(true);
+            Frames(1);
+        }
+    };
+    round();
+    const long long rebuilt = nav->tilesRebuilt();
+    const uint64_t before = AllocationCount();
+    round();
+    EXPECT_EQ(AllocationCount() - before, 0u);
+    EXPECT_GT(nav->tilesRebuilt(), rebuilt) << "the measured frames rebuilt tiles";
 }
