@@ -44,7 +44,7 @@ def num(v):
     return 0 if v == 0 else (int(v) if v == int(v) else v)
 
 
-def layer(name, y, template, reach, holes=lambda q, r, d: False, spots=()):
+def layer(name, y, template, reach, holes=lambda q, r, d: False, spots=(), wait=None):
     lo, hi = reach
     tiles = []
     for q in range(-hi, hi + 1):
@@ -56,10 +56,24 @@ def layer(name, y, template, reach, holes=lambda q, r, d: False, spots=()):
             tile = {"template": template, "name": "Tile%03d" % len(tiles),
                     "position": [num(x), 0, num(z)]}
             near_spot = any(math.hypot(x - sx, z - sz) < SPOT_CLEAR for sx, sz in spots)
+            trigger = {}
             if holes(q, r, d) and not near_spot:
-                tile["overrides"] = {".#HexagonTrigger": {"DestroyOnStart": True}}
+                trigger["DestroyOnStart"] = True
+            if wait:
+                trigger["wait"] = num(wait(q, r, d))
+            if trigger:
+                tile["overrides"] = {".#HexagonTrigger": trigger}
             tiles.append(tile)
     return {"name": name, "position": [0, y, 0], "children": tiles}
+
+
+def last_floor_wait(reach):
+    """The last floor holds longest at its middle and gives way from its rim inward, each
+    tile a little sooner or later than its ring (a fixed scatter), so the characters left
+    on it drop out one by one as it shrinks rather than all together."""
+    def wait(q, r, d):
+        return 2.0 + 1.0 * (reach - d) + ((q * 7 + r * 11) % 11) * 1.5
+    return wait
 
 
 def honeycomb():
@@ -68,7 +82,8 @@ def honeycomb():
     return [layer("Top", 0, "templates/HexTileHoney.json", (3, 8)),
             layer("Second", -4.5, "templates/HexTileTangerine.json", (0, 8)),
             layer("Third", -9, "templates/HexTileMint.json", (0, 9)),
-            layer("Bottom", -13.5, "templates/HexTileBerry.json", (0, 10))]
+            layer("Bottom", -13.5, "templates/HexTileBerry.json", (0, 10),
+                  wait=last_floor_wait(10))]
 
 
 def double_decker():
@@ -83,7 +98,8 @@ def double_decker():
         return d >= 2 and (q * 5 - r * 11) % 13 == 0
 
     return [layer("Upper", 0, "templates/HexTileTangerine.json", (3, 8), upper_holes, spots),
-            layer("Lower", -4.5, "templates/HexTileSky.json", (0, 10), lower_holes)]
+            layer("Lower", -4.5, "templates/HexTileSky.json", (0, 10), lower_holes,
+                  wait=last_floor_wait(10))]
 
 
 FLOORS = {"HexagonHoneycomb.json": honeycomb, "HexagonDoubleDecker.json": double_decker}
