@@ -67,10 +67,11 @@ def layer(name, y, template, reach, holes=lambda q, r, d: False, spots=(), wait=
     return {"name": name, "position": [0, y, 0], "children": tiles}
 
 
-def last_floor_wait(reach, base, per_ring, scatter):
-    """The last floor holds longest at its middle and gives way from its rim inward, each
-    tile a little sooner or later than its ring (a fixed scatter), so the characters left
-    on it drop out one by one as it shrinks rather than all together."""
+def scattered_wait(reach, base, per_ring, scatter):
+    """Each tile's `wait`, seconds: `base` at the rim, `per_ring` more for every ring toward
+    the middle (the last floors hold longest there and give way from the rim inward), plus a
+    fixed scatter of 0 to 10 x `scatter`, so a floor crumbles unevenly and the characters on
+    it drop out one by one rather than all together."""
     def wait(q, r, d):
         return base + per_ring * (reach - d) + ((q * 7 + r * 11) % 11) * scatter
     return wait
@@ -80,13 +81,13 @@ def honeycomb():
     # A ring of honeycomb over three full ones, each wider than the last: every fall is a
     # second chance until the last floor.
     return [layer("Top", 0, "templates/HexTileHoney.json", (3, 8),
-                  wait=last_floor_wait(8, 1.5, 0.0, 0.5)),
+                  wait=scattered_wait(8, 1.5, 0.0, 0.5)),
             layer("Second", -4.5, "templates/HexTileTangerine.json", (0, 8),
-                  wait=last_floor_wait(8, 2.0, 0.0, 0.7)),
+                  wait=scattered_wait(8, 2.0, 0.0, 0.7)),
             layer("Third", -9, "templates/HexTileMint.json", (0, 9),
-                  wait=last_floor_wait(9, 2.5, 0.0, 0.8)),
+                  wait=scattered_wait(9, 2.5, 0.0, 0.8)),
             layer("Bottom", -13.5, "templates/HexTileBerry.json", (0, 10),
-                  wait=last_floor_wait(10, 4.0, 0.5, 3.0))]
+                  wait=scattered_wait(10, 4.0, 1.5, 3.0))]
 
 
 def double_decker():
@@ -101,9 +102,9 @@ def double_decker():
         return d >= 2 and (q * 5 - r * 11) % 13 == 0
 
     return [layer("Upper", 0, "templates/HexTileTangerine.json", (3, 8), upper_holes, spots,
-                  wait=last_floor_wait(8, 2.0, 0.0, 1.0)),
+                  wait=scattered_wait(8, 2.0, 0.0, 1.0)),
             layer("Lower", -4.5, "templates/HexTileSky.json", (0, 10), lower_holes,
-                  wait=last_floor_wait(10, 4.0, 0.5, 3.0))]
+                  wait=scattered_wait(10, 4.0, 1.5, 3.0))]
 
 
 FLOORS = {"HexagonHoneycomb.json": honeycomb, "HexagonDoubleDecker.json": double_decker}
