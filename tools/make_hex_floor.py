@@ -87,7 +87,7 @@ def honeycomb():
             layer("Third", -9, "templates/HexTileMint.json", (0, 9),
                   wait=scattered_wait(9, 2.5, 0.0, 0.8)),
             layer("Bottom", -13.5, "templates/HexTileBerry.json", (0, 10),
-                  wait=scattered_wait(10, 4.0, 1.5, 3.0))]
+                  wait=scattered_wait(10, 3.0, 2.0, 3.0))]
 
 
 def double_decker():
