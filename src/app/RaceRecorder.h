@@ -31,8 +31,9 @@ struct CharacterRecord {
     // Game seconds from the start of play to the arrival; 0 when not finished.
     double finish_time = 0.0;
     int respawns = 0;
-    // Taken out of the level for good by an elimination volume (a survival level's drop), and
-    // when: game seconds from the start of play (0 before it).
+    // Taken out of the level for good by an elimination volume, or counted out by a survival
+    // level's counted volume (its drop), and when: game seconds from the start of play (0
+    // before it).
     bool eliminated = false;
     double eliminated_at = 0.0;
     // Game seconds in spells of kStuckSeconds or more without progress, and the longest one.

@@ -8,6 +8,7 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(BarPilot);
     WOBBLE_REGISTER(Dive);
     WOBBLE_REGISTER(HexagonAi);
+    WOBBLE_REGISTER(HexagonPilot);
     WOBBLE_REGISTER(JumpClubAi);
     WOBBLE_REGISTER(JumpEnd);
     WOBBLE_REGISTER(JumpStart);

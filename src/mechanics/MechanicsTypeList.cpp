@@ -6,6 +6,8 @@
 void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
+    WOBBLE_REGISTER(HexagonSet);
+    WOBBLE_REGISTER(HexagonTrigger);
     WOBBLE_REGISTER(JumpClubTrigger);
     WOBBLE_REGISTER(LimtedRotater);
     WOBBLE_REGISTER(LimtedRotaterRotateDirection);

@@ -67,20 +67,29 @@ struct Visit {
     std::string Pause(const std::string& path) {
         return h.engine().FindObjectOfType<PauseMenu>()->gameObject().Path() + "/" + path;
     }
-    // The player's root put on the level's finish line, feet at the bottom of the volume.
-    void ToTheFinish() {
+    // The player's root put into the level's counted volume (a race's finish line, a survival
+    // level's way out), feet at the bottom of the volume.
+    void IntoTheCountedVolume() {
         auto* finish = h.engine().FindObjectOfType<WinTrigger>();
         const Bounds b = finish->GetComponent<Collider>()->bounds();
         Rigidbody* body = GameManager::manager->MainPlayer->GetComponent<Rigidbody>();
         body->SetPosition(Vector3(b.center.x, b.min().y + 0.1f, b.center.z));
     }
-    // The round won the level's way: a race at its finish line, a survival level once the
-    // quota of others has dropped out.
-    void WinTheRound() {
-        if (GameManager::manager->leveltype == LevelType::Eliminated)
+    bool Survival() const { return GameManager::manager->leveltype == LevelType::Eliminated; }
+    // Wins the level the way its kind is won: a race at the finish, a survival level by the
+    // others dropping out.
+    void Win() {
+        if (Survival())
             GameManager::manager->reach = GameManager::manager->QE;
         else
-            ToTheFinish();
+            IntoTheCountedVolume();
+    }
+    // Loses it: the others fill a race's quota; the player drops out of a survival level.
+    void Lose() {
+        if (Survival())
+            IntoTheCountedVolume();
+        else
+            GameManager::manager->reach = GameManager::manager->QE;
     }
 };
 
@@ -97,7 +106,7 @@ TEST(RunThrough, FourWonRoundsBringTheWinBackToTheMenu) {
         EXPECT_EQ(LevelSequence::manager->seq, played);
         ASSERT_NE(InputManager::manager, nullptr) << "the level holds templates/TouchControls.json";
         EXPECT_TRUE(r.h.Find(r.Controls("Controls"))->activeSelf());
-        r.WinTheRound();
+        r.Win();
         ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 60));
         // Won: the next selection, or the menu after the last round.
         ASSERT_TRUE(r.h.RunUntil([&] { return r.Scene() <= 1; }, 60 * 4));
@@ -115,8 +124,9 @@ TEST(RunThrough, FallingBehindTheQuotaLosesAndEndsTheRun) {
     Visit r;
     r.Tap("MenuCanvas/Home/PlayButton");
     ASSERT_TRUE(r.IntoTheLevel());
-    // The others fill the quota: the level is lost and the run ends 5 s later.
-    GameManager::manager->reach = GameManager::manager->QE;
+    // The others fill the quota (or the player drops out): the level is lost and the run ends
+    // 5 s later.
+    r.Lose();
     ASSERT_TRUE(r.h.RunUntil([] { return GameManager::manager->GameOver; }, 5));
     ASSERT_TRUE(r.h.RunUntil([&] { return r.Scene() == 0; }, 60 * 6));
     r.h.Frames(2);

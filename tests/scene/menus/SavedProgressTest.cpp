@@ -109,7 +109,7 @@ TEST(SavedProgress, ALevelOpenedWithoutTheMenuDressesThePlayerInTheSavedSkin) {
     StoreFileHolds(dir.path(), {{"Skin", 3}, {"skindetail3", 1}, {"currentLevel", 5}});
     Launch game(dir.path());
     ASSERT_TRUE(game.h.LoadIndex(3));
-    auto* player = game.h.Find<PlayerController>("Level01/Player");
+    auto* player = game.h.Find<PlayerController>("Player");
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->data, nullptr);
     game.h.Frames(1);

@@ -69,6 +69,7 @@ struct BotKind {
 // One line per bot kind; a new kind's template is the character plus its brain.
 const BotKind kBotKinds[] = {
     {"templates/MountainBot.json", "MountainAi"},
+    {"templates/HexagonBot.json", "HexagonAi"},
     {"templates/TipToeBot.json", "TipToeAI"},
     {"templates/JumpClubBot.json", "JumpClubAi"},
     {"templates/RollOutBot.json", "RollOutAI"},

@@ -24,6 +24,7 @@ const ToolCheck kToolChecks[] = {
     {"EveryAssetFileIsInItsWrittenForm", "format_assets.py"},
     {"TheCoursesBotRoutesAreTheToolsAndTheBotsRunThem", "add_bot_routes.py"},
     {"TheBotTrackDebugViewIsTheTrackSeenFromAbove", "make_bot_track.py"},
+    {"TheHexagonLevelsFloorsAreTheTools", "make_hex_floor.py"},
 };
 
 // The exit status and everything the command printed.
