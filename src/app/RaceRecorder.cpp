@@ -1,12 +1,14 @@
 #include "app/RaceRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "bots/AutoPilot.h"
 #include "bots/MountainAi.h"
 #include "bots/WaypointManager.h"
 #include "character/PlayerController.h"
+#include "level/FootBallTouch.h"
 #include "level/GameManager.h"
 #include "platform/core/GameObject.h"
 
@@ -63,6 +65,15 @@ void RaceRecorder::PlayStarted(const GameManager& level) {
     if (&level != m_manager || m_started) return;
     m_started = true;
     m_playStart = FrameTime();
+    m_balls.clear();
+    std::vector<FootBallTouch*> balls;
+    m_engine.FindObjectsOfType(balls);
+    LevelRecord& record = m_levels.back();
+    for (const FootBallTouch* b : balls) {
+        const Vector3 p = b->transform().position();
+        m_balls.push_back({&b->gameObject(), p, 0.0});
+        record.balls.push_back({p.y, std::abs(p.x), std::abs(p.z), 0.0});
+    }
 }
 
 void RaceRecorder::Arrived(const GameManager& level, const GameObject& who, bool /*player*/) {
@@ -116,6 +127,7 @@ void RaceRecorder::OnSceneUnloading() {
     if (m_manager)
         for (Tracked& t : m_tracked) CloseSpell(t, RecordOf(t));
     m_tracked.clear();
+    m_balls.clear();
     m_manager = nullptr;
     m_started = false;
     m_decided = false;
@@ -205,6 +217,26 @@ void RaceRecorder::OnLateUpdate(float dt) {
     LevelRecord& level = m_levels.back();
     level.play_seconds += dt;
     for (Tracked& t : m_tracked) Sample(t, RecordOf(t), dt);
+    SampleBalls(dt);
+}
+
+void RaceRecorder::SampleBalls(float dt) {
+    LevelRecord& level = m_levels.back();
+    for (size_t i = 0; i < m_balls.size() && i < level.balls.size(); ++i) {
+        TrackedBall& t = m_balls[i];
+        BallRecord& rec = level.balls[i];
+        const Vector3 p = t.ball->transform().position();
+        rec.lowest = std::min(rec.lowest, static_cast<double>(p.y));
+        rec.farthest_x = std::max(rec.farthest_x, static_cast<double>(std::abs(p.x)));
+        rec.farthest_z = std::max(rec.farthest_z, static_cast<double>(std::abs(p.z)));
+        if (Math::Distance(p, t.anchor) > kBallStillRadius) {
+            t.anchor = p;
+            t.still = 0.0;
+        } else {
+            t.still += dt;
+            rec.longest_still = std::max(rec.longest_still, t.still);
+        }
+    }
 }
 
 bool RaceRecorder::raceDone() const {

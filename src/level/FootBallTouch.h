@@ -1,0 +1,23 @@
+#pragma once
+// Sits on a football and remembers the character who last played it: the last to kick it
+// (the kick code says so) or, failing a kick, the last to run into it. A goal names that
+// character as its scorer in the level's report; a ball nobody touched scores for nobody.
+
+#include "platform/core/Component.h"
+
+class GameObject;
+
+class FootBallTouch : public Component {
+public:
+    // The character (its root object) who played the ball last, or null.
+    GameObject* lastTouch = nullptr;
+
+    void OnCollisionEnter(const Collision& collision) override;
+    // A kick by `who` (a character's root object).
+    void Kicked(GameObject& who) { lastTouch = &who; }
+    // A goal or a restart: the next touch starts afresh.
+    void Clear() { lastTouch = nullptr; }
+
+    // The touch record of the ball body `ball` belongs to, or null.
+    static FootBallTouch* Of(const GameObject& ball);
+};
