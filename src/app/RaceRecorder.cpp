@@ -72,7 +72,7 @@ void RaceRecorder::PlayStarted(const GameManager& level) {
     for (const FootBallTouch* b : balls) {
         const Vector3 p = b->transform().position();
         m_balls.push_back({&b->gameObject(), p, 0.0});
-        record.balls.push_back({p.y, std::abs(p.x), std::abs(p.z), 0.0});
+        record.balls.push_back({p.y, std::abs(p.x), std::abs(p.z), 0.0, p});
     }
 }
 
@@ -234,7 +234,10 @@ void RaceRecorder::SampleBalls(float dt) {
             t.still = 0.0;
         } else {
             t.still += dt;
-            rec.longest_still = std::max(rec.longest_still, t.still);
+            if (t.still > rec.longest_still) {
+                rec.longest_still = t.still;
+                rec.still_at = t.anchor;
+            }
         }
     }
 }

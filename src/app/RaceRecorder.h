@@ -50,6 +50,8 @@ struct BallRecord {
     double farthest_z = 0.0;
     // The longest spell it stayed within kBallStillRadius of one spot, game seconds.
     double longest_still = 0.0;
+    // Where that spell began.
+    Vector3 still_at{0.0f};
 };
 
 // A ball that moves less than this from where a spell began stays still, world units.

@@ -38,7 +38,8 @@ void AddCharacters(nlohmann::ordered_json& j, const std::vector<LevelRecord>& le
                 balls.push_back({{"lowest", b.lowest},
                                  {"farthest_x", b.farthest_x},
                                  {"farthest_z", b.farthest_z},
-                                 {"longest_still", b.longest_still}});
+                                 {"longest_still", b.longest_still},
+                                 {"still_at", {b.still_at.x, b.still_at.y, b.still_at.z}}});
             entries[i]["balls"] = std::move(balls);
         }
     }
