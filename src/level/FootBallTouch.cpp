@@ -7,6 +7,7 @@
 
 WOBBLE_COMPONENT(FootBallTouch) {
     WOBBLE_STATE(lastTouch);
+    WOBBLE_STATE(kicks);
 }
 
 void FootBallTouch::OnCollisionEnter(const Collision& collision) {

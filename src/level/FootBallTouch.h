@@ -11,10 +11,15 @@ class FootBallTouch : public Component {
 public:
     // The character (its root object) who played the ball last, or null.
     GameObject* lastTouch = nullptr;
+    // Kicks the ball has taken, >= 0.
+    int kicks = 0;
 
     void OnCollisionEnter(const Collision& collision) override;
     // A kick by `who` (a character's root object).
-    void Kicked(GameObject& who) { lastTouch = &who; }
+    void Kicked(GameObject& who) {
+        lastTouch = &who;
+        ++kicks;
+    }
     // A goal or a restart: the next touch starts afresh.
     void Clear() { lastTouch = nullptr; }
 
