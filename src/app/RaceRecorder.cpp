@@ -66,12 +66,10 @@ void RaceRecorder::PlayStarted(const GameManager& level) {
     m_started = true;
     m_playStart = FrameTime();
     m_balls.clear();
-    std::vector<FootBallTouch*> balls;
-    m_engine.FindObjectsOfType(balls);
     LevelRecord& record = m_levels.back();
-    for (const FootBallTouch* b : balls) {
+    for (const FootBallTouch* b : m_engine.Live<FootBallTouch>()) {
         const Vector3 p = b->transform().position();
-        m_balls.push_back({&b->gameObject(), p, 0.0});
+        m_balls.push_back({b, p, 0.0});
         record.balls.push_back({p.y, std::abs(p.x), std::abs(p.z), 0.0, p});
     }
 }
@@ -222,9 +220,12 @@ void RaceRecorder::OnLateUpdate(float dt) {
 
 void RaceRecorder::SampleBalls(float dt) {
     LevelRecord& level = m_levels.back();
+    // Only balls still on the live list are read: one that went is never touched again.
+    const std::vector<FootBallTouch*>& live = m_engine.Live<FootBallTouch>();
     for (size_t i = 0; i < m_balls.size() && i < level.balls.size(); ++i) {
         TrackedBall& t = m_balls[i];
         BallRecord& rec = level.balls[i];
+        if (std::find(live.begin(), live.end(), t.ball) == live.end()) continue;
         const Vector3 p = t.ball->transform().position();
         rec.lowest = std::min(rec.lowest, static_cast<double>(p.y));
         rec.farthest_x = std::max(rec.farthest_x, static_cast<double>(std::abs(p.x)));

@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+class FootBallTouch;
 class GameManager;
 class GameObject;
 class PlayerController;
@@ -133,7 +134,7 @@ private:
     // One per character of the current level, in the order of its record.
     std::vector<Tracked> m_tracked;
     struct TrackedBall {
-        const GameObject* ball = nullptr;
+        const FootBallTouch* ball = nullptr;
         Vector3 anchor{0.0f};
         double still = 0.0;
     };

@@ -55,6 +55,11 @@ void BallAi::SetBall(int index, Transform* t) {
     ball[static_cast<size_t>(index)] = t;
 }
 
+void BallAi::ForgetBall(const Transform* t) {
+    for (Transform*& entry : ball)
+        if (entry == t) entry = nullptr;
+}
+
 Transform* BallAi::Entry(int i) const {
     return i >= 0 && static_cast<size_t>(i) < ball.size() ? ball[static_cast<size_t>(i)] : nullptr;
 }

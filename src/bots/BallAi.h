@@ -49,6 +49,7 @@ public:
     void Update() override;
 
     void SetBall(int index, Transform* t) override;
+    void ForgetBall(const Transform* t) override;
     void Getball();
     // The answer to the respawn volume's "Reset": the agent is re-seated where the bot now
     // stands. The checkpoint is not used.

@@ -12,4 +12,6 @@ class BallChaser : public Component {
 public:
     // Hands the brain ball `index` (0 or 1) of the match; other indices change nothing.
     virtual void SetBall(int index, Transform* ball) = 0;
+    // A ball is going away: the brain drops every entry that names it and no longer reads it.
+    virtual void ForgetBall(const Transform* ball) = 0;
 };

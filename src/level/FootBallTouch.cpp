@@ -1,5 +1,9 @@
 #include "level/FootBallTouch.h"
 
+#include <vector>
+
+#include "level/BallChaser.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -14,6 +18,21 @@ void FootBallTouch::OnCollisionEnter(const Collision& collision) {
     GameObject* other = collision.gameObject;
     if (!other) return;
     if (other->CompareTag("Player") || other->CompareTag("Enemy")) lastTouch = other;
+}
+
+void FootBallTouch::OnEnable() {
+    gameObject().engine()->Live<FootBallTouch>().push_back(this);
+}
+
+void FootBallTouch::OnDisable() {
+    std::erase(gameObject().engine()->Live<FootBallTouch>(), this);
+}
+
+void FootBallTouch::OnDestroy() {
+    std::erase(gameObject().engine()->Live<FootBallTouch>(), this);
+    std::vector<BallChaser*> brains;
+    Engine::Current().FindObjectsOfType(brains, true);
+    for (BallChaser* b : brains) b->ForgetBall(&transform());
 }
 
 FootBallTouch* FootBallTouch::Of(const GameObject& ball) {

@@ -14,7 +14,13 @@ public:
     // Kicks the ball has taken, >= 0.
     int kicks = 0;
 
+    // Balls in play are on the engine's live list (Engine::Live<FootBallTouch>()).
+    void OnEnable() override;
+    void OnDisable() override;
     void OnCollisionEnter(const Collision& collision) override;
+    // A ball that goes is forgotten by every football brain that watched it, so none reads
+    // a ball that no longer exists.
+    void OnDestroy() override;
     // A kick by `who` (a character's root object).
     void Kicked(GameObject& who) {
         lastTouch = &who;

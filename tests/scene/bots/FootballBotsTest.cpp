@@ -12,6 +12,7 @@
 #include "bots/BallPlayer.h"
 #include "character/PlayerController.h"
 #include "level/FootBallTouch.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -183,6 +184,22 @@ TEST(BallAiKick, ABotAtItsDestinationHeadsABallOnItsHeadForwardAndJumps) {
     const Vector3 v = f.VelocityAfterKick();
     // Up + forward * 250: almost all forward.
     EXPECT_GT(v.z, 2.0f);
+}
+
+TEST(BallAiGoneBall, WithBallZeroGoneTheBotStandsIdleAndNothingFails) {
+    Field f;
+    f.PutBall(Vector3(0.0f, 0.7f, 6.0f));
+    f.bot->SetBall(0, &f.ball->transform());
+    f.bot->SetBall(1, f.spot1);
+    f.h.Seconds(0.5f);
+    ASSERT_GT(Math::Magnitude(f.bot->moveDirection()), 0.5f) << "it runs for the ball";
+    Destroy(f.ball);
+    f.h.Frames(2);
+    EXPECT_EQ(f.bot->ball[0], nullptr) << "the brain forgot the ball that went";
+    EXPECT_EQ(f.bot->ball[1], f.spot1);
+    f.h.Seconds(0.5f);
+    EXPECT_EQ(f.bot->moveDirection(), Vector3(0.0f));
+    EXPECT_FALSE(f.bot->dive);
 }
 
 TEST(BallAiReset, ARespawnedBotPlansFromTheRespawnSpot) {
