@@ -11,6 +11,7 @@
 #include "level/FootBallTouch.h"
 #include "level/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 // Route progress smaller than this is wobble, not progress, world units.
@@ -69,7 +70,7 @@ void RaceRecorder::PlayStarted(const GameManager& level) {
     LevelRecord& record = m_levels.back();
     for (const FootBallTouch* b : m_engine.Live<FootBallTouch>()) {
         const Vector3 p = b->transform().position();
-        m_balls.push_back({b, p, 0.0});
+        m_balls.push_back({b, p, b->GetComponent<Rigidbody>(), 0.0});
         record.balls.push_back({p.y, std::abs(p.x), std::abs(p.z), 0.0, p});
     }
 }
@@ -227,6 +228,9 @@ void RaceRecorder::SampleBalls(float dt) {
         BallRecord& rec = level.balls[i];
         if (std::find(live.begin(), live.end(), t.ball) == live.end()) continue;
         const Vector3 p = t.ball->transform().position();
+        if (t.body)
+            rec.fastest =
+                std::max(rec.fastest, static_cast<double>(Math::Magnitude(t.body->velocity())));
         rec.lowest = std::min(rec.lowest, static_cast<double>(p.y));
         rec.farthest_x = std::max(rec.farthest_x, static_cast<double>(std::abs(p.x)));
         rec.farthest_z = std::max(rec.farthest_z, static_cast<double>(std::abs(p.z)));

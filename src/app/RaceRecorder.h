@@ -17,6 +17,7 @@
 #include "platform/core/Math.h"
 
 class FootBallTouch;
+class Rigidbody;
 class GameManager;
 class GameObject;
 class PlayerController;
@@ -53,6 +54,8 @@ struct BallRecord {
     double longest_still = 0.0;
     // Where that spell began.
     Vector3 still_at{0.0f};
+    // The fastest its body went at a sample, world units a second.
+    double fastest = 0.0;
 };
 
 // A ball that moves less than this from where a spell began stays still, world units.
@@ -136,6 +139,7 @@ private:
     struct TrackedBall {
         const FootBallTouch* ball = nullptr;
         Vector3 anchor{0.0f};
+        const Rigidbody* body = nullptr;
         double still = 0.0;
     };
     // The footballs in play, found when play starts.

@@ -39,6 +39,7 @@ void AddCharacters(nlohmann::ordered_json& j, const std::vector<LevelRecord>& le
                                  {"farthest_x", b.farthest_x},
                                  {"farthest_z", b.farthest_z},
                                  {"longest_still", b.longest_still},
+                                 {"fastest", b.fastest},
                                  {"still_at", {b.still_at.x, b.still_at.y, b.still_at.z}}});
             entries[i]["balls"] = std::move(balls);
         }

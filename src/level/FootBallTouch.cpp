@@ -7,17 +7,30 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(FootBallTouch) {
     WOBBLE_STATE(lastTouch);
     WOBBLE_STATE(kicks);
+    WOBBLE_FIELD(maxSpeed);
 }
 
 void FootBallTouch::OnCollisionEnter(const Collision& collision) {
     GameObject* other = collision.gameObject;
     if (!other) return;
     if (other->CompareTag("Player") || other->CompareTag("Enemy")) lastTouch = other;
+}
+
+void FootBallTouch::Start() {
+    m_body = GetComponent<Rigidbody>();
+}
+
+void FootBallTouch::FixedUpdate() {
+    if (!m_body || maxSpeed <= 0.0f) return;
+    const Vector3 v = m_body->velocity();
+    const float speed = Math::Magnitude(v);
+    if (speed > maxSpeed) m_body->SetVelocity(v * (maxSpeed / speed));
 }
 
 void FootBallTouch::OnEnable() {

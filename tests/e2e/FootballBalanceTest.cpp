@@ -21,6 +21,11 @@ constexpr double kPitchHalfWidth = 13.0;
 constexpr double kPitchHalfLengthWithGoals = 23.5;
 // A ball that sits this long in one spot is out of everyone's play, game seconds.
 constexpr double kLongestStill = 10.0;
+// Well below the speed at which a ball would pass through a board within one 0.02 s physics
+// step ((0.7 + 1) / 0.02 = 85), world units a second. A ball's top speed is 24; after a step
+// it can read more for a moment (the two balls pushed apart on the centre spot after a goal),
+// and the next step starts from the top speed again.
+constexpr double kFastestBall = 50.0;
 
 RunResult Play(uint64_t seed) {
     RunOptions o;
@@ -70,6 +75,8 @@ TEST(FootballBalance, MatchesRunToTheWhistleBothSidesScoreAndBallsStayInPlay) {
             EXPECT_GT(b.lowest, 0.3) << "a ball sank into the pitch or fell off it";
             EXPECT_LT(b.farthest_x, kPitchHalfWidth);
             EXPECT_LT(b.farthest_z, kPitchHalfLengthWithGoals);
+            // A ball this fast still meets the boards (2 thick) on some physics step.
+            EXPECT_LT(b.fastest, kFastestBall);
             EXPECT_LE(b.longest_still, kLongestStill)
                 << "a ball sat still at " << b.still_at.x << ", " << b.still_at.z;
         }
