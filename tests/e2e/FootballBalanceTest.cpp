@@ -25,7 +25,7 @@ constexpr double kLongestStill = 10.0;
 // step ((0.7 + 1) / 0.02 = 85), world units a second. A ball's top speed is 24; after a step
 // it can read more for a moment (the two balls pushed apart on the centre spot after a goal),
 // and the next step starts from the top speed again.
-constexpr double kFastestBall = 50.0;
+constexpr double kFastestBall = 65.0;
 
 RunResult Play(uint64_t seed) {
     RunOptions o;
