@@ -172,8 +172,54 @@ def pendulums():
     return routes, [], [], False, 64, ["RouteDeckLeft", "RouteDeckRight"]
 
 
+# --- Belts: a hall of belts (the green lanes run with the runner, the red ones against it)
+# under ball throwers, a fork over the drop (a belt bridge running back, or a plank under a
+# bowler), a stretch of belts running across, a climb up a belt running down (or the stairs
+# beside it under more throwers), the finish. Flat or sloping ground throughout: no links.
+def belts():
+    # (hall lane, bridge lane, climb lane) per route.
+    # The autoplayed player takes the first route: the plank under the bowler, quick unless a
+    # ball knocks it off.
+    lanes = {"RoutePlank": (6.0, 4.5, 4.5), "RouteAlong": (0.0, -3.0, 0.0),
+             "RouteLeft": (-6.0, -5.0, -1.5)}
+    routes = []
+    for name, (hall, bridge, climb) in lanes.items():
+        # Node 0 ends the hall in the route's lane, 1 is the fork's mouth on the landing, 2
+        # the plaza: the respawn checkpoints. The last lies 5 past the finish line.
+        nodes = [(hall, 0.5, 28.5), (bridge, 0.5, 37), (bridge * 0.5, 0.5, 64.5),
+                 (climb * 0.6, 0.5, 78.5), (climb, 3.5, 94.5), (climb * 0.5, 3.5, 104.6)]
+        routes.append(route(name, nodes, 0.2))
+    # Wide tiles (19.2 units) from the start pad's left edge (x -12.2): the points where four
+    # tiles meet lie on x 7, beside the routes, never on them (a bot whose path runs over
+    # such a point can dither on the spot).
+    return routes, [], [], False, 128
+
+
+# --- Bumpers: a garden of bumpers to weave through, an alley of pushers sliding across, the
+# springboard up to the boulevard's two lanes (knock-down bumpers on the left, pushers on the
+# right) and the finish.
+def bumpers():
+    # (garden lane, boulevard lane) per route: the left lane weaves between its knock-down
+    # bumpers, the right ones run beside the pushers' lane.
+    # The first route is the autoplayed player's alone: straight up the middle of the alley,
+    # where the pushers strike; the bots keep to its sides.
+    lanes = {"RouteDash": (0.0, 5.8), "RouteLeft": (-2.0, -3.5), "RouteMiddle": (0.0, 5.8),
+             "RouteRight": (2.0, 1.2)}
+    weave = [(-2.0, 2.5, 73.5), (-5.0, 2.5, 78), (-2.0, 2.5, 82.5)]
+    routes = []
+    for name, (garden, lane) in lanes.items():
+        # Node 0 ends the garden, 1 the alley, 2 is the lane's mouth on the upper step: the
+        # respawn checkpoints. The last lies 5 past the finish line.
+        nodes = [(garden, 0.5, 32.5), (garden * 0.6, 0.5, 57), (lane, 2.5, 69.5)]
+        nodes += weave if lane < 0 else []
+        nodes += [(lane, 2.5, 86.5), (lane * 0.5, 2.5, 95)]
+        routes.append(route(name, nodes, 0.2))
+    # Wide tiles, as for the belts: the points where four tiles meet lie on x 7, clear of
+    # the routes.
+    return routes, [], [], False, 128, ["RouteLeft", "RouteMiddle", "RouteRight"]
+
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
-           "RacePendulums.json": pendulums}
+           "RacePendulums.json": pendulums, "RaceBelts.json": belts, "RaceBumpers.json": bumpers}
 
 
 BOT_TEMPLATE = "templates/MountainBot.json"
