@@ -184,9 +184,9 @@ def belts():
              "RouteLeft": (-6.0, -5.0, -1.5)}
     routes = []
     for name, (hall, bridge, climb) in lanes.items():
-        # Node 0 ends the hall in the route's lane, 1 is the fork's mouth on the landing, 2
+        # Node 0 starts the hall in the route's lane, 1 is the fork's mouth on the landing, 2
         # the plaza: the respawn checkpoints. The last lies 5 past the finish line.
-        nodes = [(hall, 0.5, 28.5), (bridge, 0.5, 37), (bridge * 0.5, 0.5, 64.5),
+        nodes = [(hall, 0.5, 8), (bridge, 0.5, 37), (bridge * 0.5, 0.5, 64.5),
                  (climb * 0.6, 0.5, 78.5), (climb, 3.5, 94.5), (climb * 0.5, 3.5, 104.6)]
         routes.append(route(name, nodes, 0.2))
     # Wide tiles (19.2 units) from the start pad's left edge (x -12.2): the points where four
@@ -199,23 +199,25 @@ def belts():
 # springboard up to the boulevard's two lanes (knock-down bumpers on the left, pushers on the
 # right) and the finish.
 def bumpers():
-    # (garden lane, boulevard lane) per route: the left lane weaves between its knock-down
-    # bumpers, the right ones run beside the pushers' lane.
-    # The first route is the autoplayed player's alone: straight up the middle of the alley,
-    # where the pushers strike; the bots keep to its sides.
-    lanes = {"RouteDash": (0.0, 5.8), "RouteLeft": (-2.0, -3.5), "RouteMiddle": (0.0, 5.8),
-             "RouteRight": (2.0, 1.2)}
+    # (alley lane, boulevard lane) per route. The alley's pushers sweep its middle six units:
+    # the bots keep to the strips along its rails; the left boulevard lane weaves between its
+    # knock-down bumpers, the right ones run beside the pushers' lane.
+    lanes = {"RouteDash": (2.2, 5.8), "RouteLeft": (-4.0, -3.5), "RouteMiddle": (4.0, 5.8),
+             "RouteRight": (-4.0, 1.2)}
     weave = [(-2.0, 2.5, 73.5), (-5.0, 2.5, 78), (-2.0, 2.5, 82.5)]
     routes = []
-    for name, (garden, lane) in lanes.items():
-        # Node 0 ends the garden, 1 the alley, 2 is the lane's mouth on the upper step: the
-        # respawn checkpoints. The last lies 5 past the finish line.
-        nodes = [(garden, 0.5, 32.5), (garden * 0.6, 0.5, 57), (lane, 2.5, 69.5)]
+    for name, (alley, lane) in lanes.items():
+        # Node 0 starts the garden (the path on finds its way round the bumpers), 1 is the
+        # alley's mouth, 2 its end, 3 the lane's mouth on the upper step: the respawn
+        # checkpoints. The last lies 5 past the finish line.
+        nodes = [(alley, 0.5, 7), (alley, 0.5, 35.5), (alley, 0.5, 57), (lane, 2.5, 69.5)]
         nodes += weave if lane < 0 else []
         nodes += [(lane, 2.5, 86.5), (lane * 0.5, 2.5, 95)]
         routes.append(route(name, nodes, 0.2))
     # Wide tiles, as for the belts: the points where four tiles meet lie on x 7, clear of
     # the routes.
+    # The first route is the autoplayed player's alone: up the alley inside the pushers'
+    # sweep, quick when they are elsewhere.
     return routes, [], [], False, 128, ["RouteLeft", "RouteMiddle", "RouteRight"]
 
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
