@@ -178,10 +178,11 @@ def pendulums():
 # beside it under more throwers), the finish. Flat or sloping ground throughout: no links.
 def belts():
     # (hall lane, bridge lane, climb lane) per route.
-    # The autoplayed player takes the first route: the plank under the bowler, quick unless a
-    # ball knocks it off.
-    lanes = {"RoutePlank": (6.0, 4.5, 4.5), "RouteAlong": (0.0, -3.0, 0.0),
-             "RouteLeft": (-6.0, -5.0, -1.5)}
+    # The first route is the autoplayed player's alone, and the hard way: against the belts
+    # all along (a red lane of the hall, the belt bridge, the red climb), under the hall's
+    # throwers.
+    lanes = {"RouteDash": (3.0, -3.0, 0.0), "RoutePlank": (6.0, 4.5, 4.5),
+             "RouteAlong": (0.0, -3.0, 0.0), "RouteLeft": (-6.0, -5.0, -1.5)}
     routes = []
     for name, (hall, bridge, climb) in lanes.items():
         # Node 0 starts the hall in the route's lane, 1 is the fork's mouth on the landing, 2
@@ -192,7 +193,7 @@ def belts():
     # Wide tiles (19.2 units) from the start pad's left edge (x -12.2): the points where four
     # tiles meet lie on x 7, beside the routes, never on them (a bot whose path runs over
     # such a point can dither on the spot).
-    return routes, [], [], False, 128
+    return routes, [], [], False, 128, ["RoutePlank", "RouteAlong", "RouteLeft"]
 
 
 # --- Bumpers: a garden of bumpers to weave through, an alley of pushers sliding across, the
