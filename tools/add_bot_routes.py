@@ -216,13 +216,30 @@ def bumpers():
         nodes += [(lane, 2.5, 86.5), (lane * 0.5, 2.5, 95)]
         routes.append(route(name, nodes, 0.2))
     # Wide tiles, as for the belts: the points where four tiles meet lie on x 7, clear of
-    # the routes.
-    # The first route is the autoplayed player's alone: up the alley inside the pushers'
-    # sweep, quick when they are elsewhere.
+    # the routes. The first route is the autoplayed player's alone: up the alley inside the
+    # pushers' sweep, quick when they are elsewhere.
     return routes, [], [], False, 128, ["RouteLeft", "RouteMiddle", "RouteRight"]
 
+
+# --- Doors: five rows of five doors across a railed alley, a ramp up to the terrace between
+# rows two and three, bumpers between the last rows, the finish. Every door carries its own
+# link through itself (templates/Door.json), so the tool adds none: a bot's path runs through
+# a door's link, and a solid door it runs into switches that link off for every bot.
+def doors():
+    lanes = {"RouteA": -7.2, "RouteB": -3.6, "RouteC": 0.0, "RouteD": 3.6, "RouteE": 7.2}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start; nodes 1 to 4 lie past rows one to four, at the respawn
+        # spots of the same checkpoints; 5 past the last row, 6 five past the line (z 75).
+        nodes = [(x, 0.5, 6), (x, 0.5, 17), (x, 0.5, 27), (x, 2.5, 50), (x, 2.5, 60),
+                 (x, 2.5, 70), (x * 0.5, 2.5, 80)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
-           "RacePendulums.json": pendulums, "RaceBelts.json": belts, "RaceBumpers.json": bumpers}
+           "RacePendulums.json": pendulums, "RaceDoors.json": doors, "RaceBelts.json": belts,
+           "RaceBumpers.json": bumpers}
 
 
 BOT_TEMPLATE = "templates/MountainBot.json"
