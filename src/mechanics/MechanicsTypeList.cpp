@@ -6,6 +6,7 @@
 void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
+    WOBBLE_REGISTER(ConveyorBelt);
     WOBBLE_REGISTER(DoorDash);
     WOBBLE_REGISTER(DoorPiece);
     WOBBLE_REGISTER(DoorSwitch);

@@ -260,6 +260,27 @@ PixelImage LevelPicture(int index) {
                 return beam || rod || bob(u, v);
             };
         }
+        // Backwards Belts: a belt on its two rollers, its chevrons pointing back, and a ball
+        // lobbed over it.
+        if (index == 8) {
+            Inside rollA = Circle(x - 0.3f, y + 0.12f, 0.1f),
+                   rollB = Circle(x + 0.3f, y + 0.12f, 0.1f),
+                   ball = Circle(x + 0.1f, y - 0.2f, 0.12f);
+            return [=](float u, float v) {
+                const bool band = std::fabs(v - (y + 0.12f)) < 0.1f && std::fabs(u - x) < 0.3f;
+                // Chevrons pointing left, cut out of the band.
+                const float k = Wrap((u - x) * 5.0f - std::fabs(v - (y + 0.12f)) * 4.0f);
+                const bool chevron = std::fabs(v - (y + 0.12f)) < 0.07f && k < 0.3f;
+                return (band && !chevron) || rollA(u, v) || rollB(u, v) || ball(u, v);
+            };
+        }
+        // Boing Boulevard: a round bumper ringed by its bounce, a smaller one beside it.
+        if (index == 9) {
+            Inside bumper = Circle(x - 0.05f, y + 0.04f, 0.17f),
+                   ring = Ring(x - 0.05f, y + 0.04f, 0.29f, 0.04f),
+                   small = Circle(x + 0.27f, y - 0.24f, 0.08f);
+            return [=](float u, float v) { return bumper(u, v) || ring(u, v) || small(u, v); };
+        }
         // A bar of half-length hl and half-thickness ht through (cx, cy), turned by a radians.
         auto bar = [](float cx, float cy, float hl, float ht, float a) -> Inside {
             const float ca = std::cos(a), sa = std::sin(a);

@@ -25,11 +25,10 @@ struct Course {
     bool eliminates;
 };
 
-const Course kCourses[] = {{"RaceHills.json", false},
-                           {"RaceBridges.json", true},
-                           {"RaceDrums.json", false},
-                           {"RacePendulums.json", false},
-                           {"RaceDoors.json", false}};
+const Course kCourses[] = {{"RaceHills.json", false},  {"RaceBridges.json", true},
+                           {"RaceDrums.json", false},  {"RacePendulums.json", false},
+                           {"RaceDoors.json", false},  {"RaceBelts.json", false},
+                           {"RaceBumpers.json", false}};
 
 std::string ScenePath(const Course& c) {
     return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + c.file;
@@ -259,9 +258,19 @@ TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
     const std::vector<Waypoint> pendulums = {
         {0, 8}, {0, 13}, {4.6f, 16}, {4.6f, 21}, {5, 30}, {6.8f, 38}, {6.8f, 42}, {3.2f, 46}, {3.2f, 50}, {6.8f, 54},
         {6.8f, 58}, {4.8f, 63}, {4.8f, 82}, {0, 95}};
+    // Down the middle of the belt hall on its green belt, over the red belt bridge against its
+    // run, straight over the belts running across and up the red climb against it.
+    const std::vector<Waypoint> belts = {
+        {0, 8}, {0, 29}, {-4, 37}, {-4, 62}, {0, 66}, {0, 78}, {0, 94}, {0, 104}};
+    // Round the garden's bumpers, along the alley's left rail where the pushers never reach,
+    // up the springboard and weaving the knock-down bumpers of the left lane.
+    const std::vector<Waypoint> bumpers = {
+        {0, 8}, {-2, 13.5f}, {-2, 30}, {-4.4f, 36}, {-4.4f, 57}, {-2, 62}, {-2, 73.5f},
+        {-5, 78}, {-2, 82.5f}, {-2, 86.5f}, {0, 95}};
     // clang-format on
     std::vector<Waypoint> doors;
-    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums, &pendulums, &doors};
+    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums,  &pendulums,
+                                             &doors, &belts,   &bumpers};
     for (size_t i = 0; i < std::size(kCourses); ++i) {
         SCOPED_TRACE(kCourses[i].file);
         SceneHarness h;
