@@ -172,8 +172,44 @@ def pendulums():
     return routes, [], [], False, 64, ["RouteDeckLeft", "RouteDeckRight"]
 
 
+# --- Walls: a street of sliding shutters, a plaza, two alleys (blocks sweeping across the
+# left one, walls rising out of the right one's floor), the finish pad under a last shutter.
+# The walls move, so the bake leaves them out and the bots meet them as they come.
+def walls():
+    lanes = {"RouteLeftOuter": -9.0, "RouteRightInner": 7.0, "RouteLeftInner": -7.0,
+             "RouteRightOuter": 9.0}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the lane's alley mouth (a bot put back on the plaza
+        # takes up its own alley), 2 the finish pad: the respawn checkpoints.
+        nodes = [(x * 0.35, 0.5, 5), (x, 0.5, 53.5), (x * 0.5, 0.5, 80.5), (x * 0.3, 0.5, 93)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
+# --- Gauntlet: a field of bumpers, rollers sunk in the floor running back toward the start,
+# a garden of spinning bars, the climb to the finish. The rollers and bars move, so the bake
+# leaves them out; the floor runs on under the rollers, so the mesh does too.
+def gauntlet():
+    lanes = {"RouteMiddle": 0.0, "RouteLeft": -5.0, "RouteRight": 5.0}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the bumpers, 2 the rollers, 3 the bar garden: the
+        # respawn checkpoints. Through the garden each lane meets one bar's sweep; over the
+        # deck the middle lane runs under the hammers' low swing, the others nearer the rails.
+        nodes = [(x * 0.5, 0.5, 5), (x, 0.5, 33.5), (x * 1.6, 0.5, 52), (x * 0.7, 0.5, 73.5),
+                 (x * 0.7, 0.5, 88.5), (x * 0.5, 2.5, 110)]
+        routes.append(route(name, nodes, 0.3))
+    # A roller's near face turns down and back: a bot that walks into it slowly can be held
+    # against it. One standing at its foot hops on until it is over.
+    cues = [trigger("Roller%dFoot" % i, (0, 0.75, z - 1.0), (14, 1.5, 0.5), [{"type": "JumpStart", "OnStay": True}])
+            for i, z in enumerate((35.0, 39.0, 43.0, 47.0))]
+    return routes, [], cues, False, 64
+
+
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
-           "RacePendulums.json": pendulums}
+           "RacePendulums.json": pendulums, "RaceWalls.json": walls,
+           "RaceGauntlet.json": gauntlet}
 
 
 BOT_TEMPLATE = "templates/MountainBot.json"

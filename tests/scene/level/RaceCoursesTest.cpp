@@ -23,10 +23,9 @@ struct Course {
     bool eliminates;
 };
 
-const Course kCourses[] = {{"RaceHills.json", false},
-                           {"RaceBridges.json", true},
-                           {"RaceDrums.json", false},
-                           {"RacePendulums.json", false}};
+const Course kCourses[] = {{"RaceHills.json", false}, {"RaceBridges.json", true},
+                           {"RaceDrums.json", false}, {"RacePendulums.json", false},
+                           {"RaceWalls.json", false}, {"RaceGauntlet.json", false}};
 
 std::string ScenePath(const Course& c) {
     return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + c.file;
@@ -235,8 +234,20 @@ TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
     const std::vector<Waypoint> pendulums = {
         {0, 8}, {0, 13}, {4.6f, 16}, {4.6f, 21}, {5, 30}, {6.8f, 38}, {6.8f, 42}, {3.2f, 46}, {3.2f, 50}, {6.8f, 54},
         {6.8f, 58}, {4.8f, 63}, {4.8f, 82}, {0, 95}};
+    // Up the street through the shutters' gaps: the doors' middle (they open again), the long
+    // wall's right side (its end slides past), the short blocks; down the left alley between
+    // its sweeping blocks, over the finish pad.
+    const std::vector<Waypoint> walls = {
+        {0, 8}, {0, 14}, {5, 17}, {5, 23}, {0, 31}, {0, 40}, {-8, 50}, {-8, 54}, {-8, 78}, {0, 84}, {0, 93}};
+    // Zigzagging between the bumpers, hopping each roller, between the garden's first two bars
+    // and round the third, along the deck's left rail under the hammers' high end, up the climb.
+    const std::vector<Waypoint> gauntlet = {
+        {-2, 8}, {-2, 12}, {0, 15.5f}, {-2, 19}, {-2, 22}, {0, 25.5f}, {0, 33.8f, true},
+        {0, 37.8f, true}, {0, 41.8f, true}, {0, 45.8f, true}, {0, 52}, {0, 61}, {-5.5f, 65.5f},
+        {0, 71}, {-4, 76}, {-4, 88}, {0, 92}, {0, 110}};
     // clang-format on
-    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums, &pendulums};
+    const std::vector<Waypoint>* routes[] = {&hills,     &bridges, &drums,
+                                             &pendulums, &walls,   &gauntlet};
     for (size_t i = 0; i < std::size(kCourses); ++i) {
         SCOPED_TRACE(kCourses[i].file);
         SceneHarness h;

@@ -17,7 +17,7 @@
 namespace {
 
 // Race courses that carry obstacles.
-const char* const kCourses[] = {"RaceHills.json"};
+const char* const kCourses[] = {"RaceHills.json", "RaceWalls.json", "RaceGauntlet.json"};
 
 // Closest an obstacle's collider may come to a respawn spot, horizontally, units: a
 // character put back there stands clear of it (capsule radius 0.5) with a step to spare.
