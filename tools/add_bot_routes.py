@@ -200,11 +200,7 @@ def gauntlet():
         nodes = [(x * 0.5, 0.5, 5), (x, 0.5, 33.5), (x * 1.6, 0.5, 52), (x * 0.7, 0.5, 73.5),
                  (x * 0.7, 0.5, 88.5), (x * 0.5, 2.5, 110)]
         routes.append(route(name, nodes, 0.3))
-    # A roller's near face turns down and back: a bot that walks into it slowly can be held
-    # against it. One standing at its foot hops on until it is over.
-    cues = [trigger("Roller%dFoot" % i, (0, 0.75, z - 1.0), (14, 1.5, 0.5), [{"type": "JumpStart", "OnStay": True}])
-            for i, z in enumerate((35.0, 39.0, 43.0, 47.0))]
-    return routes, [], cues, False, 64
+    return routes, [], [], False, 64
 
 
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
