@@ -181,22 +181,25 @@ def walls():
     routes = []
     for name, x in lanes.items():
         # Node 0 follows the start, 1 the lane's alley mouth (a bot put back on the plaza
-        # takes up its own alley), 2 the finish pad: the respawn checkpoints.
+        # takes up its own alley), 2 the finish pad: the respawn checkpoints. The autoplayed
+        # player takes the first, through the left alley's sweeping blocks.
         nodes = [(x * 0.35, 0.5, 5), (x, 0.5, 53.5), (x * 0.5, 0.5, 80.5), (x * 0.3, 0.5, 93)]
         routes.append(route(name, nodes, 0.3))
     return routes, [], [], False, 64
 
 
 # --- Gauntlet: a field of bumpers, rollers sunk in the floor running back toward the start,
-# a garden of spinning bars, the climb to the finish. The rollers and bars move, so the bake
-# leaves them out; the floor runs on under the rollers, so the mesh does too.
+# a garden of spinning bars, a railed deck under swinging hammers, the climb to the finish.
+# The rollers, bars and hammers move, so the bake leaves them out; the floor runs on under the
+# rollers, so the mesh does too.
 def gauntlet():
     lanes = {"RouteMiddle": 0.0, "RouteLeft": -5.0, "RouteRight": 5.0}
     routes = []
     for name, x in lanes.items():
-        # Node 0 follows the start, 1 the bumpers, 2 the rollers, 3 the bar garden: the
-        # respawn checkpoints. Through the garden each lane meets one bar's sweep; over the
-        # deck the middle lane runs under the hammers' low swing, the others nearer the rails.
+        # Node 0 follows the start, 1 the rollers' run-up, 2 the bar garden's mouth, 3 the
+        # deck's: the respawn checkpoints. Through the garden each lane meets one bar's sweep;
+        # over the deck the middle lane runs under the hammers' low swing, the others nearer
+        # the rails. The autoplayed player takes the first, the middle.
         nodes = [(x * 0.5, 0.5, 5), (x, 0.5, 33.5), (x * 1.6, 0.5, 52), (x * 0.7, 0.5, 73.5),
                  (x * 0.7, 0.5, 88.5), (x * 0.5, 2.5, 110)]
         routes.append(route(name, nodes, 0.3))
