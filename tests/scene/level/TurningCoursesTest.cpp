@@ -149,3 +149,29 @@ TEST(TurningCourses, APendulumSwingingThroughARunnerKnocksItOver) {
     EXPECT_TRUE(h.RunUntil([&] { return ragdoll->m_State != PlayerStates::Animated; }, 60 * 6))
         << "the swing passed through without knocking the runner over";
 }
+
+TEST(TurningCourses, TheGauntletsRollersCarryARunnerStandingOnThemBackTowardTheStart) {
+    SceneHarness h;
+    ASSERT_TRUE(h.Load(ScenePath("RaceGauntlet.json")));
+    h.Frames(1);
+    GameManager* gm = GameManager::manager;
+    ASSERT_TRUE(h.RunUntil([&] { return gm->GameStart; }, 60 * 15));
+    StillBots(h);
+    // One runner standing still on the crown of each roller, none touching another.
+    const char* const rollers[] = {"Rollers/Roller0", "Rollers/Roller1", "Rollers/Roller2",
+                                   "Rollers/Roller3"};
+    std::vector<float> startZ;
+    for (size_t i = 0; i < std::size(rollers); ++i) {
+        const Vector3 axis = h.Find(rollers[i])->transform().position();
+        PlayerController* runner = gm->Players()[i];
+        runner->transform().SetPosition({-3.0f + 2.0f * static_cast<float>(i), 0.3f, axis.z});
+        runner->GetComponent<Rigidbody>()->SetVelocity(Vector3(0.0f));
+        startZ.push_back(axis.z);
+    }
+    h.Seconds(1.5f);
+    for (size_t i = 0; i < std::size(rollers); ++i) {
+        const Vector3 p = gm->Players()[i]->transform().position();
+        EXPECT_LT(p.z, startZ[i] - 0.3f) << rollers[i] << " did not carry its runner back";
+        EXPECT_GT(p.y, -0.5f) << rollers[i] << " dropped its runner through the floor";
+    }
+}
