@@ -37,3 +37,7 @@ void LevelObservers::Eliminated(const GameObject& who) {
 void LevelObservers::TileRemoved(const GameObject& tile) {
     Tell([&](LevelObserver& o) { o.TileRemoved(tile); });
 }
+
+void LevelObservers::DoorBounced(const GameObject& who) {
+    Tell([&](LevelObserver& o) { o.DoorBounced(who); });
+}

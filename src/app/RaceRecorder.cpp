@@ -98,6 +98,11 @@ void RaceRecorder::TileRemoved(const GameObject& /*tile*/) {
     if (m_manager && !m_levels.empty()) ++m_levels.back().tiles_removed;
 }
 
+void RaceRecorder::DoorBounced(const GameObject& who) {
+    if (!m_started || m_decided) return;
+    if (Tracked* t = Find(who); t && !t->out) ++RecordOf(*t).door_bounces;
+}
+
 void RaceRecorder::Respawned(const GameObject& who, int /*checkPoint*/) {
     // Only play counts: a character put back before the start or after the decision has not
     // lost time in the race.

@@ -5,9 +5,10 @@
 // them directly.
 //
 // What the level tells (its start, the start of play, arrivals, respawns, eliminations, tiles
-// that gave way, the decision) comes through LevelObserver; the recorder must be made the observer
-// (or be told by the one that is). Only progress along the route has no event: it is sampled once a
-// frame, after Update. It allocates only when a level starts.
+// that gave way, solid doors that threw a character back, the decision) comes through
+// LevelObserver; the recorder must be made the observer (or be told by the one that is). Only
+// progress along the route has no event: it is sampled once a frame, after Update. It
+// allocates only when a level starts.
 
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct CharacterRecord {
     // Game seconds from the start of play to the arrival; 0 when not finished.
     double finish_time = 0.0;
     int respawns = 0;
+    // Times a solid door of the door dash threw it back during play.
+    int door_bounces = 0;
     // Taken out of the level for good by an elimination volume, or counted out by a survival
     // level's counted volume (its drop), and when: game seconds from the start of play (0
     // before it).
@@ -62,6 +65,7 @@ public:
     void Respawned(const GameObject& who, int checkPoint) override;
     void Eliminated(const GameObject& who) override;
     void TileRemoved(const GameObject& tile) override;
+    void DoorBounced(const GameObject& who) override;
 
     // Samples route progress of every character still in play.
     void OnLateUpdate(float dt) override;

@@ -28,6 +28,7 @@ void AddCharacters(nlohmann::ordered_json& j, const std::vector<LevelRecord>& le
                  {"eliminated_at", c.eliminated ? nlohmann::ordered_json(c.eliminated_at)
                                                 : nlohmann::ordered_json(nullptr)},
                  {"respawns", c.respawns},
+                 {"door_bounces", c.door_bounces},
                  {"stuck_seconds", c.stuck_seconds},
                  {"longest_stuck", c.longest_stuck}});
         entries[i]["characters"] = std::move(characters);

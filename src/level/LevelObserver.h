@@ -33,6 +33,8 @@ public:
     // A piece of floor gave way under the characters: a hexagon tile removed, a fake tile
     // dropped. Told once per removal, from the frame in which the tile goes.
     virtual void TileRemoved(const GameObject& /*tile*/) {}
+    // A solid door of the door dash threw the character back (told from the contact).
+    virtual void DoorBounced(const GameObject& /*who*/) {}
 };
 
 namespace LevelEvents {

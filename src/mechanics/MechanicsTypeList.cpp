@@ -6,6 +6,9 @@
 void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
+    WOBBLE_REGISTER(DoorDash);
+    WOBBLE_REGISTER(DoorPiece);
+    WOBBLE_REGISTER(DoorSwitch);
     WOBBLE_REGISTER(HexagonSet);
     WOBBLE_REGISTER(HexagonTrigger);
     WOBBLE_REGISTER(JumpClubTrigger);

@@ -268,6 +268,27 @@ PixelImage LevelPicture(int index) {
                 return std::fabs(du * ca + dv * sa) <= hl && std::fabs(dv * ca - du * sa) <= ht;
             };
         };
+        if (index == 4) {
+            // The door dash: three doors in a row, the middle one burst open, its planks
+            // flying.
+            return [x, y](float u, float v) {
+                for (int k = -1; k <= 1; ++k) {
+                    const float du = u - (x + 0.24f * static_cast<float>(k)), dv = v - y;
+                    const bool frame = std::fabs(du) < 0.1f && dv > -0.2f && dv < 0.24f &&
+                                       !(std::fabs(du) < 0.065f && dv > -0.165f);
+                    if (frame) return true;
+                    if (k != 0 && std::fabs(du) < 0.065f && dv > -0.165f && dv < 0.24f)
+                        return std::fabs(du) > 0.008f;
+                }
+                // Planks of the burst door, tumbling up and out of its frame.
+                const float pu = u - x, pv = v - y;
+                const bool plankA = std::fabs(pu - 0.03f - (pv + 0.3f) * 0.4f) < 0.025f &&
+                                    pv > -0.36f && pv < -0.24f;
+                const bool plankB = std::fabs(pv + 0.3f + (pu + 0.07f) * 0.6f) < 0.022f &&
+                                    std::fabs(pu + 0.07f) < 0.06f;
+                return plankA || plankB;
+            };
+        }
         if (index == 3) {
             // The jump club: a propeller, its long bar turned across a round hub.
             Inside hub = Circle(x, y, 0.1f), arm = bar(x, y, 0.36f, 0.055f, -0.5f);
