@@ -205,19 +205,26 @@ def walls():
 
 
 # --- Gauntlet: a field of bumpers, rollers sunk in the floor running back toward the start,
-# a garden of spinning bars, a railed deck under swinging hammers, the climb to the finish.
-# The rollers, bars and hammers move, so the bake leaves them out; the floor runs on under the
-# rollers, so the mesh does too.
+# a garden of spinning bars, a hall of two door rows, a railed deck under swinging hammers,
+# the climb to the finish. The rollers, bars and hammers move, so the bake leaves them out;
+# the floor runs on under the rollers, so the mesh does too. Every door carries its own link
+# through itself (templates/Door.json), so the tool adds none for the hall.
 def gauntlet():
-    lanes = {"RouteMiddle": 0.0, "RouteLeft": -5.0, "RouteRight": 5.0}
+    # One lane a door of the hall's rows; the other stretches spread the lanes over their width.
+    lanes = {"RouteMiddle": 0.0, "RouteLeft": -3.6, "RouteRight": 3.6, "RouteFarLeft": -7.2,
+             "RouteFarRight": 7.2}
     routes = []
     for name, x in lanes.items():
         # Node 0 follows the start, 1 the rollers' run-up, 2 the bar garden's mouth, 3 the
-        # deck's: the respawn checkpoints. Through the garden each lane meets one bar's sweep;
-        # over the deck the middle lane runs under the hammers' low swing, the others nearer
-        # the rails. The autoplayed player takes the first, the middle.
-        nodes = [(x * 0.5, 0.5, 5), (x, 0.5, 33.5), (x * 1.6, 0.5, 52), (x * 0.7, 0.5, 73.5),
-                 (x * 0.7, 0.5, 88.5), (x * 0.5, 2.5, 110)]
+        # door hall's, 4 the gap between its rows, 5 the deck's mouth: the respawn
+        # checkpoints. Through the garden the lanes meet the bars' sweeps; nodes 3 and 4 lie
+        # in line with the lane's door of each row, so a bot heads for its own door and tries
+        # another only once its own threw it back; over the deck the middle lane runs under
+        # the hammers' low swing, the others nearer the rails. The autoplayed player takes the
+        # first, the middle.
+        nodes = [(x * 0.35, 0.5, 5), (x * 0.7, 0.5, 33.5), (x * 1.1, 0.5, 52), (x, 0.5, 73.5),
+                 (x, 0.5, 81.5), (x * 0.5, 0.5, 90.5), (x * 0.5, 0.5, 105.5),
+                 (x * 0.35, 2.5, 127)]
         routes.append(route(name, nodes, 0.3))
     return routes, [], [], False, 64
 
