@@ -7,6 +7,7 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(AutoPilot);
     WOBBLE_REGISTER(BarPilot);
     WOBBLE_REGISTER(Dive);
+    WOBBLE_REGISTER(DoorPilot);
     WOBBLE_REGISTER(HexagonAi);
     WOBBLE_REGISTER(HexagonPilot);
     WOBBLE_REGISTER(JumpClubAi);

@@ -1,5 +1,6 @@
 #include "mechanics/DoorPiece.h"
 
+#include "mechanics/DoorSwitch.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -36,6 +37,8 @@ void DoorPiece::Burst(const Vector3& away) {
     Rigidbody* body = GetComponent<Rigidbody>();
     if (m_burst || !body || body->isKinematic) return;
     m_burst = true;
+    if (GameObject* door = gameObject().parent())
+        if (DoorSwitch* sw = door->GetComponent<DoorSwitch>()) sw->Burst();
     body->SetUseGravity(true);
     body->AddForce(away * kick + Vector3(0.0f, lift, 0.0f), ForceMode::VelocityChange);
     body->AddTorque(Math::Normalize(Random::InsideUnitSphere()) * spin, ForceMode::VelocityChange);

@@ -79,5 +79,6 @@ void DoorSwitch::OnTriggerEnter(Collider& other) {
 
 void DoorSwitch::OnCollisionEnter(const Collision& collision) {
     if (active || !collision.gameObject || !IsCharacter(*collision.gameObject)) return;
+    m_seenSolid = true;
     if (LevelObserver* o = LevelEvents::Observer()) o->DoorBounced(*collision.gameObject);
 }

@@ -16,6 +16,7 @@
 // Every bot that comes after plans through another door. The human player's touches change
 // nothing. A passable door touched by a bot keeps its obstacle off.
 
+#include "character/DoorSight.h"
 #include "platform/core/Component.h"
 
 class Collider;
@@ -23,7 +24,7 @@ class NavMeshObstacle;
 struct Collision;
 class Transform;
 
-class DoorSwitch : public Component {
+class DoorSwitch : public Component, public DoorSight {
 public:
     // The door is passable (set by Activate).
     bool active = false;
@@ -41,7 +42,14 @@ public:
     // The door's navigation obstacle, or null (told once in the log: a scene fault).
     NavMeshObstacle* Obstacle();
 
+    // A piece of the door flew (DoorPiece tells it).
+    void Burst() { m_seenOpen = true; }
+    bool SeenOpen() const override { return m_seenOpen; }
+    bool SeenSolid() const override { return m_seenSolid; }
+
 private:
     bool m_toldNoObstacle = false;
     bool m_toldNoBounce = false;
+    bool m_seenOpen = false;
+    bool m_seenSolid = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "level/ElimintedTrigger.h"
 #include "level/GameManager.h"
 #include "level/WinTrigger.h"
+#include "mechanics/DoorDash.h"
+#include "mechanics/DoorSwitch.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,9 +27,10 @@ struct Course {
     bool eliminates;
 };
 
-const Course kCourses[] = {{"RaceHills.json", false}, {"RaceBridges.json", true},
-                           {"RaceDrums.json", false}, {"RacePendulums.json", false},
-                           {"RaceWalls.json", false}, {"RaceGauntlet.json", false}};
+const Course kCourses[] = {{"RaceHills.json", false},   {"RaceBridges.json", true},
+                           {"RaceDrums.json", false},   {"RacePendulums.json", false},
+                           {"RaceDoors.json", false},   {"RaceWalls.json", false},
+                           {"RaceGauntlet.json", false}};
 
 std::string ScenePath(const Course& c) {
     return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + c.file;
@@ -214,6 +219,58 @@ struct Waypoint {
     return ::testing::AssertionFailure() << "still running after a minute, at waypoint " << next;
 }
 
+// Through the door dash: at each row, lined up before the first door the draw opened and
+// straight through it (the draw is made as the level starts).
+std::vector<Waypoint> DoorRoute(SceneHarness& h) {
+    h.Frames(1);
+    std::vector<DoorDash*> rows;
+    h.engine().FindObjectsOfType(rows);
+    std::vector<Waypoint> route = {{0, 6}};
+    for (const DoorDash* row : rows) {
+        const float z = row->transform().position().z;
+        for (const DoorSwitch* door : row->DoorList)
+            if (door->active) {
+                const float x = door->transform().position().x;
+                route.push_back({x, z - 2.5f});
+                route.push_back({x, z + 2.5f});
+                break;
+            }
+    }
+    route.push_back({0, 80});
+    return route;
+}
+
+// Through the gauntlet: zigzagging between the bumpers, hopping each roller, between the
+// garden's first two bars and round the third, through the first door of each hall row that the
+// draw opened, lined up with the deck and along its left rail under the hammers' high end, up
+// the climb.
+std::vector<Waypoint> GauntletRoute(SceneHarness& h) {
+    h.Frames(1);
+    // clang-format off
+    std::vector<Waypoint> route = {
+        {-2, 8}, {-2, 12}, {0, 15.5f}, {-2, 19}, {-2, 22}, {0, 25.5f}, {0, 33.8f, true},
+        {0, 37.8f, true}, {0, 41.8f, true}, {0, 45.8f, true}, {0, 52}, {0, 61}, {-5.5f, 65.5f},
+        {0, 71}};
+    // clang-format on
+    std::vector<DoorDash*> rows;
+    h.engine().FindObjectsOfType(rows);
+    std::sort(rows.begin(), rows.end(), [](const DoorDash* a, const DoorDash* b) {
+        return a->transform().position().z < b->transform().position().z;
+    });
+    for (const DoorDash* row : rows) {
+        const float z = row->transform().position().z;
+        for (const DoorSwitch* door : row->DoorList)
+            if (door->active) {
+                const float x = door->transform().position().x;
+                route.push_back({x, z - 2.5f});
+                route.push_back({x, z + 2.5f});
+                break;
+            }
+    }
+    route.insert(route.end(), {{-3.5f, 89.2f}, {-4, 93}, {-4, 105}, {0, 109}, {0, 127}});
+    return route;
+}
+
 }  // namespace
 
 TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
@@ -239,19 +296,16 @@ TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
     // its sweeping blocks, over the finish pad.
     const std::vector<Waypoint> walls = {
         {0, 8}, {0, 14}, {5, 17}, {5, 23}, {0, 31}, {0, 40}, {-8, 50}, {-8, 54}, {-8, 78}, {0, 84}, {0, 93}};
-    // Zigzagging between the bumpers, hopping each roller, between the garden's first two bars
-    // and round the third, along the deck's left rail under the hammers' high end, up the climb.
-    const std::vector<Waypoint> gauntlet = {
-        {-2, 8}, {-2, 12}, {0, 15.5f}, {-2, 19}, {-2, 22}, {0, 25.5f}, {0, 33.8f, true},
-        {0, 37.8f, true}, {0, 41.8f, true}, {0, 45.8f, true}, {0, 52}, {0, 61}, {-5.5f, 65.5f},
-        {0, 71}, {-4, 76}, {-4, 88}, {0, 92}, {0, 110}};
     // clang-format on
-    const std::vector<Waypoint>* routes[] = {&hills,     &bridges, &drums,
-                                             &pendulums, &walls,   &gauntlet};
+    std::vector<Waypoint> doors, gauntlet;
+    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums,   &pendulums,
+                                             &doors, &walls,   &gauntlet};
     for (size_t i = 0; i < std::size(kCourses); ++i) {
         SCOPED_TRACE(kCourses[i].file);
         SceneHarness h;
         ASSERT_TRUE(h.Load(ScenePath(kCourses[i])));
+        if (std::string(kCourses[i].file) == "RaceDoors.json") doors = DoorRoute(h);
+        if (std::string(kCourses[i].file) == "RaceGauntlet.json") gauntlet = GauntletRoute(h);
         EXPECT_TRUE(RunCourse(h, *routes[i]));
     }
 }

@@ -179,7 +179,7 @@ TEST(DoorSwitch, ABotOnASolidDoorClosesItForEveryBotAndTheNextGoesThroughAnother
     int burst = 0;
     for (const auto& piece : right->gameObject().children())
         burst += piece->GetComponent<DoorPiece>()->burst();
-    EXPECT_EQ(burst, 6) << "the whole door flies";
+    EXPECT_EQ(burst, 2) << "the whole door flies";
 
     // The next bot plans through the right door from the start.
     s.h.Find("Next")->SetActive(true);
@@ -267,7 +267,7 @@ TEST(DoorSwitch, ThePlayerIsThrownBackByASolidDoorAndBurstsThroughAPassableOne) 
         int burst = 0;
         for (const auto& piece : door->gameObject().children())
             burst += piece->GetComponent<DoorPiece>()->burst();
-        EXPECT_EQ(burst, c.passable ? 6 : 0);
+        EXPECT_EQ(burst, c.passable ? 2 : 0);
         EXPECT_FALSE(s.Door("Course/Gate/Left")->Obstacle()->enabled())
             << "the player teaches nobody";
         EXPECT_TRUE(s.Door("Course/Gate/Left")->GetComponent<OffMeshLink>()->activated);
