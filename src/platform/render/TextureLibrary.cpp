@@ -269,24 +269,22 @@ PixelImage LevelPicture(int index) {
             };
         };
         if (index == 4) {
-            // The door dash: three doors in a row, the middle one burst open, its planks
-            // flying.
-            return [x, y](float u, float v) {
+            // The door dash: a row of three doors, the outer two shut (double doors), the
+            // middle one burst open, its two halves flung up over the lintel.
+            Inside halfA = bar(x - 0.06f, y - 0.33f, 0.03f, 0.075f, 0.55f),
+                   halfB = bar(x + 0.08f, y - 0.36f, 0.03f, 0.075f, -0.7f);
+            return [=](float u, float v) {
+                const float dv = v - y;
+                if (halfA(u, v) || halfB(u, v)) return true;
+                if (std::fabs(u - x) >= 0.36f || dv <= -0.22f || dv >= 0.2f) return false;
                 for (int k = -1; k <= 1; ++k) {
-                    const float du = u - (x + 0.24f * static_cast<float>(k)), dv = v - y;
-                    const bool frame = std::fabs(du) < 0.1f && dv > -0.2f && dv < 0.24f &&
-                                       !(std::fabs(du) < 0.065f && dv > -0.165f);
-                    if (frame) return true;
-                    if (k != 0 && std::fabs(du) < 0.065f && dv > -0.165f && dv < 0.24f)
-                        return std::fabs(du) > 0.008f;
+                    const float du = u - (x + 0.24f * static_cast<float>(k));
+                    if (std::fabs(du) >= 0.085f || dv <= -0.16f) continue;
+                    // Inside an opening: the shut doors' two panels, with a seam between.
+                    return k != 0 && std::fabs(du) < 0.072f && dv > -0.148f &&
+                           std::fabs(du) > 0.008f;
                 }
-                // Planks of the burst door, tumbling up and out of its frame.
-                const float pu = u - x, pv = v - y;
-                const bool plankA = std::fabs(pu - 0.03f - (pv + 0.3f) * 0.4f) < 0.025f &&
-                                    pv > -0.36f && pv < -0.24f;
-                const bool plankB = std::fabs(pv + 0.3f + (pu + 0.07f) * 0.6f) < 0.022f &&
-                                    std::fabs(pu + 0.07f) < 0.06f;
-                return plankA || plankB;
+                return true;
             };
         }
         if (index == 3) {
