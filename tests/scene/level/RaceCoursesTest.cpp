@@ -15,6 +15,7 @@
 #include "mechanics/DoorDash.h"
 #include "mechanics/DoorSwitch.h"
 #include "platform/core/Engine.h"
+#include "platform/nav/OffMeshLink.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -154,6 +155,29 @@ TEST(RaceCourses, TheBridgesSlimeTakesABotOutAndThePlayerLoses) {
     player->transform().SetPosition({8.0f, 0.0f, 80.0f});
     ASSERT_TRUE(h.RunUntil([&] { return gm->GameOver; }, 120));
     EXPECT_TRUE(h.Find("Hud/LoseWindow")->activeSelf());
+}
+
+// A link the bake could not join to the mesh at both ends is a gap the bots' paths stop short
+// of: the whole field would gather before it (a door row's links starting too high over flat
+// ground were dropped this way).
+TEST(RaceCourses, EveryLinkJoinsTheMeshAtBothEnds) {
+    // Links known not to join yet, kept in view: the bridges' middle gap link starts half a
+    // unit over the flat deck; its lane's bots jump the gap on their cues all the same, and
+    // joining it changes how that course plays, which is for its own tuning. An entry fails
+    // once its link joins, so the list stays true.
+    const std::set<std::string> notJoinedYet = {"RaceBridges.json:BotLinks/MidGap"};
+    for (const Course& c : kCourses) {
+        SCOPED_TRACE(c.file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(c)));
+        h.Frames(1);
+        std::vector<OffMeshLink*> links;
+        h.engine().FindObjectsOfType(links);
+        for (const OffMeshLink* l : links) {
+            const std::string name = std::string(c.file) + ":" + l->gameObject().Path();
+            EXPECT_EQ(l->connected(), !notJoinedYet.contains(name)) << name;
+        }
+    }
 }
 
 TEST(RaceCourses, ThePlayerCrossingTheLineWins) {
