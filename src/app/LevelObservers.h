@@ -25,6 +25,7 @@ public:
     void Eliminated(const GameObject& who) override;
     void TileRemoved(const GameObject& tile) override;
     void DoorBounced(const GameObject& who) override;
+    void GoalScored(int team, const GameObject* by) override;
 
 private:
     template <class F>

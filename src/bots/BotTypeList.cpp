@@ -5,6 +5,9 @@
 
 void RegisterBotTypes() {
     WOBBLE_REGISTER(AutoPilot);
+    WOBBLE_REGISTER(BallAi);
+    WOBBLE_REGISTER(BallPilot);
+    WOBBLE_REGISTER(BallPlayer);
     WOBBLE_REGISTER(BarPilot);
     WOBBLE_REGISTER(Dive);
     WOBBLE_REGISTER(DoorPilot);

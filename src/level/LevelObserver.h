@@ -35,6 +35,9 @@ public:
     virtual void TileRemoved(const GameObject& /*tile*/) {}
     // A solid door of the door dash threw the character back (told from the contact).
     virtual void DoorBounced(const GameObject& /*who*/) {}
+    // A football went into a goal: `team` scored (0 red, 1 blue); `by` is the character who
+    // played the ball last, null when nobody did. Told from the physics step, like Respawned.
+    virtual void GoalScored(int /*team*/, const GameObject* /*by*/) {}
 };
 
 namespace LevelEvents {

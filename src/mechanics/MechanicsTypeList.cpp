@@ -9,6 +9,8 @@ void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(DoorDash);
     WOBBLE_REGISTER(DoorPiece);
     WOBBLE_REGISTER(DoorSwitch);
+    WOBBLE_REGISTER(FootBallMatch);
+    WOBBLE_REGISTER(GoalTrigger);
     WOBBLE_REGISTER(HexagonSet);
     WOBBLE_REGISTER(HexagonTrigger);
     WOBBLE_REGISTER(JumpClubTrigger);

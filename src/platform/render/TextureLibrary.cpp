@@ -287,6 +287,16 @@ PixelImage LevelPicture(int index) {
                 return true;
             };
         }
+        if (index == 5) {
+            // The football derby: a ball in front of a goal's frame.
+            Inside left = bar(x - 0.3f, y - 0.02f, 0.035f, 0.2f, 0.0f),
+                   right = bar(x + 0.3f, y - 0.02f, 0.035f, 0.2f, 0.0f),
+                   crossbar = bar(x, y - 0.22f, 0.335f, 0.035f, 0.0f),
+                   ball = Circle(x + 0.08f, y + 0.2f, 0.14f);
+            return [=](float u, float v) {
+                return left(u, v) || right(u, v) || crossbar(u, v) || ball(u, v);
+            };
+        }
         if (index == 3) {
             // The jump club: a propeller, its long bar turned across a round hub.
             Inside hub = Circle(x, y, 0.1f), arm = bar(x, y, 0.36f, 0.055f, -0.5f);
