@@ -237,9 +237,50 @@ def doors():
     return routes, [], [], False, 64
 
 
+# --- Walls: a street of sliding shutters, a plaza, two alleys (blocks sweeping across the
+# left one, walls rising out of the right one's floor), the finish pad under a last shutter.
+# The walls move, so the bake leaves them out and the bots meet them as they come.
+def walls():
+    lanes = {"RouteLeftOuter": -9.0, "RouteRightInner": 7.0, "RouteLeftInner": -7.0,
+             "RouteRightOuter": 9.0}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the lane's alley mouth (a bot put back on the plaza
+        # takes up its own alley), 2 the finish pad: the respawn checkpoints. The autoplayed
+        # player takes the first, through the left alley's sweeping blocks.
+        nodes = [(x * 0.35, 0.5, 5), (x, 0.5, 53.5), (x * 0.5, 0.5, 80.5), (x * 0.3, 0.5, 93)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
+# --- Gauntlet: a field of bumpers, rollers sunk in the floor running back toward the start,
+# a garden of spinning bars, a hall of two door rows, a railed deck under swinging hammers,
+# the climb to the finish. The rollers, bars and hammers move, so the bake leaves them out;
+# the floor runs on under the rollers, so the mesh does too. Every door carries its own link
+# through itself (templates/Door.json), so the tool adds none for the hall.
+def gauntlet():
+    # One lane a door of the hall's rows; the other stretches spread the lanes over their width.
+    lanes = {"RouteMiddle": 0.0, "RouteLeft": -3.6, "RouteRight": 3.6, "RouteFarLeft": -7.2,
+             "RouteFarRight": 7.2}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the rollers' run-up, 2 the bar garden's mouth, 3 the
+        # door hall's, 4 the gap between its rows, 5 the deck's mouth: the respawn
+        # checkpoints. Through the garden the lanes meet the bars' sweeps; nodes 3 and 4 lie
+        # in line with the lane's door of each row, so a bot heads for its own door and tries
+        # another only once its own threw it back; over the deck the middle lane runs under
+        # the hammers' low swing, the others nearer the rails. The autoplayed player takes the
+        # first, the middle.
+        nodes = [(x * 0.35, 0.5, 5), (x * 0.7, 0.5, 33.5), (x * 1.1, 0.5, 52), (x, 0.5, 73.5),
+                 (x, 0.5, 81.5), (x * 0.5, 0.5, 90.5), (x * 0.5, 0.5, 105.5),
+                 (x * 0.35, 2.5, 127)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
            "RacePendulums.json": pendulums, "RaceDoors.json": doors, "RaceBelts.json": belts,
-           "RaceBumpers.json": bumpers}
+           "RaceBumpers.json": bumpers, "RaceWalls.json": walls, "RaceGauntlet.json": gauntlet}
 
 
 BOT_TEMPLATE = "templates/MountainBot.json"

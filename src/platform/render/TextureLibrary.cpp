@@ -333,6 +333,25 @@ PixelImage LevelPicture(int index) {
                 return (island(u, v) && v >= shore) || low(u, v) || high(u, v) || post(u, v);
             };
         }
+        if (index == 13) {
+            // Shuffle Street: three wall slabs shifted against each other, each row's gap
+            // somewhere else.
+            Inside a = bar(x - 0.1f, y - 0.22f, 0.2f, 0.07f, 0.0f),
+                   b = bar(x + 0.12f, y, 0.2f, 0.07f, 0.0f),
+                   d = bar(x - 0.04f, y + 0.22f, 0.2f, 0.07f, 0.0f);
+            return [a, b, d](float u, float v) { return a(u, v) || b(u, v) || d(u, v); };
+        }
+        if (index == 15) {
+            // The gauntlet: a crown, three points over a band, at the end of the long course.
+            return [x, y](float u, float v) {
+                const float du = u - x, dv = v - y;
+                if (std::fabs(du) > 0.3f || dv > 0.2f) return false;
+                if (dv > 0.06f) return true;
+                // Three points, tips at -0.26 above the band's top edge.
+                const float cell = std::fmod(du + 0.3f, 0.2f) - 0.1f;
+                return dv > -0.26f + 2.6f * std::fabs(cell) * 0.9f;
+            };
+        }
         switch (index % 8) {
             case 0:
                 return Star(x, y, 0.3f);
