@@ -6,6 +6,7 @@
 void RegisterBotTypes() {
     WOBBLE_REGISTER(AutoPilot);
     WOBBLE_REGISTER(BarPilot);
+    WOBBLE_REGISTER(BlockPartyAi);
     WOBBLE_REGISTER(Dive);
     WOBBLE_REGISTER(HexagonAi);
     WOBBLE_REGISTER(HexagonPilot);
@@ -22,4 +23,5 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(WaypointAgent);
     WOBBLE_REGISTER(WaypointManager);
     WOBBLE_REGISTER(WaypointNode);
+    WOBBLE_REGISTER(WallPilot);
 }

@@ -6,12 +6,14 @@
 void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
+    WOBBLE_REGISTER(BlockPartyManager);
     WOBBLE_REGISTER(HexagonSet);
     WOBBLE_REGISTER(HexagonTrigger);
     WOBBLE_REGISTER(JumpClubTrigger);
     WOBBLE_REGISTER(LimtedRotater);
     WOBBLE_REGISTER(LimtedRotaterRotateDirection);
     WOBBLE_REGISTER(MovableObs);
+    WOBBLE_REGISTER(PathFollower);
     WOBBLE_REGISTER(RollOutRotater);
     WOBBLE_REGISTER(Rotater);
     WOBBLE_REGISTER(RotaterRotateDirection);
