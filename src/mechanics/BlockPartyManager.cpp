@@ -3,6 +3,7 @@
 #include "level/GameManager.h"
 #include "mechanics/PathFollower.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(BlockPartyManager) {
@@ -14,6 +15,13 @@ WOBBLE_COMPONENT(BlockPartyManager) {
 }
 
 void BlockPartyManager::Update() {
+    if (!Seg1 || !Seg2) {
+        // A scene fault: said once, and the level then never ends through the walls.
+        if (!m_reported)
+            Log::Print(gameObject().Path() + ": BlockPartyManager needs both trains (Seg1, Seg2)");
+        m_reported = true;
+        return;
+    }
     if (path1End < Seg1->m_Position) {
         Seg1->gameObject().SetActive(false);
         Seg2->gameObject().SetActive(true);

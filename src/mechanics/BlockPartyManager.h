@@ -26,4 +26,7 @@ public:
     float path2End = 0.0f;
 
     void Update() override;
+
+private:
+    bool m_reported = false;
 };

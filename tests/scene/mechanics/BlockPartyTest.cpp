@@ -262,3 +262,17 @@ TEST(BlockPartyManager, ASecondTrainWithoutWallsNeverEndsTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlockPartyManager, ARefereeMissingATrainDecidesNothing) {
+    Party p;
+    p.Referee();
+    p.referee->Seg2 = nullptr;
+    p.Play();
+    p.PlayFor(6.0f);
+    EXPECT_TRUE(p.seg1->gameObject().activeSelf());
+    EXPECT_FALSE(p.level->GameOver);
+}
+
+}  // namespace
