@@ -14,7 +14,7 @@ WOBBLE_COMPONENT(BlockPartyManager) {
     WOBBLE_FIELD(path2End);
 }
 
-void BlockPartyManager::Update() {
+void BlockPartyManager::LateUpdate() {
     if (!Seg1 || !Seg2) {
         // A scene fault: said once, and the level then never ends through the walls.
         if (!m_reported)

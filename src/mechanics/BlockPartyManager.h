@@ -25,7 +25,9 @@ public:
     float path1End = 0.0f;
     float path2End = 0.0f;
 
-    void Update() override;
+    // After every frame update, so it sees the trains where this frame's travel left them: a
+    // train that passed its end goes in that very frame.
+    void LateUpdate() override;
 
 private:
     bool m_reported = false;

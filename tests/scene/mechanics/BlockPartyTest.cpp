@@ -188,8 +188,6 @@ TEST(BlockPartyManager, TheFirstTrainsWallsGoInTheFrameTheSecondsAppear) {
     Party p;
     p.Referee();
     p.Play();
-    // The referee reads the train's position as it stands when the referee's turn in the
-    // frame comes: the swap comes in the frame the train passes its end or the next one.
     int passed = -1;
     bool swapped = false;
     for (int f = 0; f < 600 && !swapped; ++f) {
@@ -201,7 +199,7 @@ TEST(BlockPartyManager, TheFirstTrainsWallsGoInTheFrameTheSecondsAppear) {
         if (two) {
             swapped = true;
             ASSERT_GE(passed, 0) << "swapped before the first train passed its end";
-            EXPECT_LE(f - passed, 1);
+            EXPECT_EQ(f, passed) << "the swap comes in the frame the train passes its end";
         }
     }
     EXPECT_TRUE(swapped);
