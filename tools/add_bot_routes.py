@@ -172,8 +172,24 @@ def pendulums():
     return routes, [], [], False, 64, ["RouteDeckLeft", "RouteDeckRight"]
 
 
+# --- Doors: five rows of five doors across a railed alley, a ramp up to the terrace between
+# rows two and three, bumpers between the last rows, the finish. Every door carries its own
+# link through itself (templates/Door.json), so the tool adds none: a bot's path runs through
+# a door's link, and a solid door it runs into switches that link off for every bot.
+def doors():
+    lanes = {"RouteA": -7.2, "RouteB": -3.6, "RouteC": 0.0, "RouteD": 3.6, "RouteE": 7.2}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start; nodes 1 to 4 lie past rows one to four, at the respawn
+        # spots of the same checkpoints; 5 past the last row, 6 five past the line (z 75).
+        nodes = [(x, 0.5, 6), (x, 0.5, 17), (x, 0.5, 27), (x, 2.5, 50), (x, 2.5, 60),
+                 (x, 2.5, 70), (x * 0.5, 2.5, 80)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
-           "RacePendulums.json": pendulums}
+           "RacePendulums.json": pendulums, "RaceDoors.json": doors}
 
 
 BOT_TEMPLATE = "templates/MountainBot.json"

@@ -7,6 +7,11 @@ void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
     WOBBLE_REGISTER(BlockPartyManager);
+    WOBBLE_REGISTER(DoorDash);
+    WOBBLE_REGISTER(DoorPiece);
+    WOBBLE_REGISTER(DoorSwitch);
+    WOBBLE_REGISTER(FootBallMatch);
+    WOBBLE_REGISTER(GoalTrigger);
     WOBBLE_REGISTER(HexagonSet);
     WOBBLE_REGISTER(HexagonTrigger);
     WOBBLE_REGISTER(JumpClubTrigger);

@@ -268,6 +268,35 @@ PixelImage LevelPicture(int index) {
                 return std::fabs(du * ca + dv * sa) <= hl && std::fabs(dv * ca - du * sa) <= ht;
             };
         };
+        if (index == 4) {
+            // The door dash: a row of three doors, the outer two shut (double doors), the
+            // middle one burst open, its two halves flung up over the lintel.
+            Inside halfA = bar(x - 0.06f, y - 0.33f, 0.03f, 0.075f, 0.55f),
+                   halfB = bar(x + 0.08f, y - 0.36f, 0.03f, 0.075f, -0.7f);
+            return [=](float u, float v) {
+                const float dv = v - y;
+                if (halfA(u, v) || halfB(u, v)) return true;
+                if (std::fabs(u - x) >= 0.36f || dv <= -0.22f || dv >= 0.2f) return false;
+                for (int k = -1; k <= 1; ++k) {
+                    const float du = u - (x + 0.24f * static_cast<float>(k));
+                    if (std::fabs(du) >= 0.085f || dv <= -0.16f) continue;
+                    // Inside an opening: the shut doors' two panels, with a seam between.
+                    return k != 0 && std::fabs(du) < 0.072f && dv > -0.148f &&
+                           std::fabs(du) > 0.008f;
+                }
+                return true;
+            };
+        }
+        if (index == 5) {
+            // The football derby: a ball in front of a goal's frame.
+            Inside left = bar(x - 0.3f, y - 0.02f, 0.035f, 0.2f, 0.0f),
+                   right = bar(x + 0.3f, y - 0.02f, 0.035f, 0.2f, 0.0f),
+                   crossbar = bar(x, y - 0.22f, 0.335f, 0.035f, 0.0f),
+                   ball = Circle(x + 0.08f, y + 0.2f, 0.14f);
+            return [=](float u, float v) {
+                return left(u, v) || right(u, v) || crossbar(u, v) || ball(u, v);
+            };
+        }
         if (index == 3) {
             // The jump club: a propeller, its long bar turned across a round hub.
             Inside hub = Circle(x, y, 0.1f), arm = bar(x, y, 0.36f, 0.055f, -0.5f);

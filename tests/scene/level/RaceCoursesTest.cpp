@@ -10,6 +10,8 @@
 #include "level/ElimintedTrigger.h"
 #include "level/GameManager.h"
 #include "level/WinTrigger.h"
+#include "mechanics/DoorDash.h"
+#include "mechanics/DoorSwitch.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,7 +28,8 @@ struct Course {
 const Course kCourses[] = {{"RaceHills.json", false},
                            {"RaceBridges.json", true},
                            {"RaceDrums.json", false},
-                           {"RacePendulums.json", false}};
+                           {"RacePendulums.json", false},
+                           {"RaceDoors.json", false}};
 
 std::string ScenePath(const Course& c) {
     return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + c.file;
@@ -215,6 +218,27 @@ struct Waypoint {
     return ::testing::AssertionFailure() << "still running after a minute, at waypoint " << next;
 }
 
+// Through the door dash: at each row, lined up before the first door the draw opened and
+// straight through it (the draw is made as the level starts).
+std::vector<Waypoint> DoorRoute(SceneHarness& h) {
+    h.Frames(1);
+    std::vector<DoorDash*> rows;
+    h.engine().FindObjectsOfType(rows);
+    std::vector<Waypoint> route = {{0, 6}};
+    for (const DoorDash* row : rows) {
+        const float z = row->transform().position().z;
+        for (const DoorSwitch* door : row->DoorList)
+            if (door->active) {
+                const float x = door->transform().position().x;
+                route.push_back({x, z - 2.5f});
+                route.push_back({x, z + 2.5f});
+                break;
+            }
+    }
+    route.push_back({0, 80});
+    return route;
+}
+
 }  // namespace
 
 TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
@@ -236,11 +260,13 @@ TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
         {0, 8}, {0, 13}, {4.6f, 16}, {4.6f, 21}, {5, 30}, {6.8f, 38}, {6.8f, 42}, {3.2f, 46}, {3.2f, 50}, {6.8f, 54},
         {6.8f, 58}, {4.8f, 63}, {4.8f, 82}, {0, 95}};
     // clang-format on
-    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums, &pendulums};
+    std::vector<Waypoint> doors;
+    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums, &pendulums, &doors};
     for (size_t i = 0; i < std::size(kCourses); ++i) {
         SCOPED_TRACE(kCourses[i].file);
         SceneHarness h;
         ASSERT_TRUE(h.Load(ScenePath(kCourses[i])));
+        if (std::string(kCourses[i].file) == "RaceDoors.json") doors = DoorRoute(h);
         EXPECT_TRUE(RunCourse(h, *routes[i]));
     }
 }

@@ -74,6 +74,7 @@ const BotKind kBotKinds[] = {
     {"templates/JumpClubBot.json", "JumpClubAi"},
     {"templates/RollOutBot.json", "RollOutAI"},
     {"templates/BlockPartyBot.json", "BlockPartyAi"},
+    {"templates/FootBallBot.json", "BallAi"},
 };
 
 class BotTemplate : public ::testing::TestWithParam<BotKind> {};
