@@ -9,6 +9,7 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(BallPilot);
     WOBBLE_REGISTER(BallPlayer);
     WOBBLE_REGISTER(BarPilot);
+    WOBBLE_REGISTER(BlockPartyAi);
     WOBBLE_REGISTER(Dive);
     WOBBLE_REGISTER(DoorPilot);
     WOBBLE_REGISTER(HexagonAi);
@@ -26,4 +27,5 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(WaypointAgent);
     WOBBLE_REGISTER(WaypointManager);
     WOBBLE_REGISTER(WaypointNode);
+    WOBBLE_REGISTER(WallPilot);
 }

@@ -6,6 +6,7 @@
 void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
+    WOBBLE_REGISTER(BlockPartyManager);
     WOBBLE_REGISTER(ConveyorBelt);
     WOBBLE_REGISTER(DoorDash);
     WOBBLE_REGISTER(DoorPiece);
@@ -18,6 +19,7 @@ void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(LimtedRotater);
     WOBBLE_REGISTER(LimtedRotaterRotateDirection);
     WOBBLE_REGISTER(MovableObs);
+    WOBBLE_REGISTER(PathFollower);
     WOBBLE_REGISTER(RollOutRotater);
     WOBBLE_REGISTER(Rotater);
     WOBBLE_REGISTER(RotaterRotateDirection);

@@ -3,6 +3,11 @@
 // seeds (`./dev balance` plays 20) with the game data's quota: characters drop out over the
 // level's time, not all at once and not never; every seed is decided within three minutes;
 // the player wins some seeds and loses others. Level slots of other kinds are skipped.
+//
+// The block party (a TimeOut level whose walls push characters off a raised arena) is played
+// the same way: on every seed the walls push some characters off and some last to the end, and
+// the level is decided by play, through the walls (the last train run out: a win) or the
+// player pushed off (a loss).
 
 #include <gtest/gtest.h>
 
@@ -99,6 +104,59 @@ TEST_P(SurvivalBalance, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
     EXPECT_GT(wins, 0);
     EXPECT_GT(losses, 0);
 }
+
+namespace {
+
+class BlockPartyBalance : public ::testing::TestWithParam<int> {
+protected:
+    // Skips the test for a slot that holds no block party (scenes/BlockParty*.json).
+    void SetUp() override {
+        const RunResult r = Play(GetParam(), 1, 0.1);
+        ASSERT_TRUE(r.loaded) << r.error;
+        if (r.levels.empty() || r.levels.front().type != "TimeOut" ||
+            r.scenePath.find("scenes/BlockParty") == std::string::npos)
+            GTEST_SKIP() << "level " << GetParam() << " is not a block party";
+    }
+};
+
+}  // namespace
+
+TEST_P(BlockPartyBalance, EverySeedSomeArePushedOffSomeLastAndPlayDecidesIt) {
+    const uint64_t seeds = kSanitized ? 1 : BalanceSeeds();
+    int wins = 0, losses = 0;
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+        const RunResult r = Play(GetParam(), seed, kPlaySeconds);
+        ASSERT_TRUE(r.loaded) << r.error;
+        ASSERT_FALSE(r.levels.empty());
+        ASSERT_FALSE(r.levelCharacters.empty());
+        const std::string& result = r.levels.front().result;
+        wins += result == "win";
+        losses += result == "lose";
+        if (kSanitized) continue;
+        EXPECT_NE(result, "undecided") << "seed " << seed;
+        int pushedOff = result == "lose" ? 1 : 0, lasted = 0;
+        for (const CharacterRecord& c : r.levelCharacters.front().characters) {
+            if (c.name == "Player") continue;
+            if (c.eliminated) {
+                ++pushedOff;
+                EXPECT_LE(c.eliminated_at, kDecidedWithin) << c.name << " on seed " << seed;
+            } else {
+                ++lasted;
+            }
+        }
+        EXPECT_GE(pushedOff, 1) << "seed " << seed << ": nobody was pushed off";
+        EXPECT_GE(lasted, 1) << "seed " << seed << ": nobody lasted";
+    }
+    if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
+    // Over the sweep the autoplayed player both outlasts the walls and is pushed off.
+    if (seeds >= 10) {
+        EXPECT_GT(wins, 0);
+        EXPECT_GT(losses, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BlockPartyBalance, ::testing::Range(0, 16),
+                         [](const auto& level) { return "Level" + std::to_string(level.param); });
 
 INSTANTIATE_TEST_SUITE_P(Levels, SurvivalBalance, ::testing::Range(0, 16),
                          [](const auto& level) { return "Level" + std::to_string(level.param); });

@@ -323,6 +323,16 @@ PixelImage LevelPicture(int index) {
             Inside hub = Circle(x, y, 0.1f), arm = bar(x, y, 0.36f, 0.055f, -0.5f);
             return [hub, arm](float u, float v) { return hub(u, v) || arm(u, v); };
         }
+        if (index == 6) {
+            // Cookie Cutter Walls: a wall seen face on, a star and a door cut out of it.
+            Inside star = Star(x - 0.16f, y - 0.02f, 0.11f),
+                   arch = Circle(x + 0.17f, y - 0.02f, 0.08f);
+            return [=](float u, float v) {
+                const bool wall = std::fabs(u - x) <= 0.38f && v >= y - 0.22f && v <= y + 0.22f;
+                const bool door = std::fabs(u - (x + 0.17f)) <= 0.08f && v >= y - 0.02f;
+                return wall && !star(u, v) && !door && !arch(u, v);
+            };
+        }
         if (index == 12) {
             // The roll-out island: a round island under a long low sweeper and a short high one.
             const float shore = y + 0.12f;

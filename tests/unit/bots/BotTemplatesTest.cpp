@@ -73,6 +73,7 @@ const BotKind kBotKinds[] = {
     {"templates/TipToeBot.json", "TipToeAI"},
     {"templates/JumpClubBot.json", "JumpClubAi"},
     {"templates/RollOutBot.json", "RollOutAI"},
+    {"templates/BlockPartyBot.json", "BlockPartyAi"},
     {"templates/FootBallBot.json", "BallAi"},
 };
 
