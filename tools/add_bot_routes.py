@@ -172,8 +172,115 @@ def pendulums():
     return routes, [], [], False, 64, ["RouteDeckLeft", "RouteDeckRight"]
 
 
+# --- Belts: a hall of belts (the green lanes run with the runner, the red ones against it)
+# under ball throwers, a fork over the drop (a belt bridge running back, or a plank under a
+# bowler), a stretch of belts running across, a climb up a belt running down (or the stairs
+# beside it under more throwers), the finish. Flat or sloping ground throughout: no links.
+def belts():
+    # (hall lane, bridge lane, climb lane) per route.
+    # The first route is the autoplayed player's alone, and the hard way: against the belts
+    # all along (a red lane of the hall, the belt bridge, the red climb), under the hall's
+    # throwers.
+    lanes = {"RouteDash": (3.0, -3.0, 0.0), "RoutePlank": (6.0, 4.5, 4.5),
+             "RouteAlong": (0.0, -3.0, 0.0), "RouteLeft": (-6.0, -5.0, -1.5)}
+    routes = []
+    for name, (hall, bridge, climb) in lanes.items():
+        # Node 0 starts the hall in the route's lane, 1 is the fork's mouth on the landing, 2
+        # the plaza: the respawn checkpoints. The last lies 5 past the finish line.
+        nodes = [(hall, 0.5, 8), (bridge, 0.5, 37), (bridge * 0.5, 0.5, 64.5),
+                 (climb * 0.6, 0.5, 78.5), (climb, 3.5, 94.5), (climb * 0.5, 3.5, 104.6)]
+        routes.append(route(name, nodes, 0.2))
+    # Wide tiles (19.2 units) from the start pad's left edge (x -12.2): the points where four
+    # tiles meet lie on x 7, beside the routes, never on them (a bot whose path runs over
+    # such a point can dither on the spot).
+    return routes, [], [], False, 128, ["RoutePlank", "RouteAlong", "RouteLeft"]
+
+
+# --- Bumpers: a garden of bumpers to weave through, an alley of pushers sliding across, the
+# springboard up to the boulevard's two lanes (knock-down bumpers on the left, pushers on the
+# right) and the finish.
+def bumpers():
+    # (alley lane, boulevard lane) per route. The alley's pushers sweep its middle six units:
+    # the bots keep to the strips along its rails; the left boulevard lane weaves between its
+    # knock-down bumpers, the right ones run beside the pushers' lane.
+    lanes = {"RouteDash": (2.2, 5.8), "RouteLeft": (-4.0, -3.5), "RouteMiddle": (4.0, 5.8),
+             "RouteRight": (-4.0, 1.2)}
+    weave = [(-2.0, 2.5, 73.5), (-5.0, 2.5, 78), (-2.0, 2.5, 82.5)]
+    routes = []
+    for name, (alley, lane) in lanes.items():
+        # Node 0 starts the garden (the path on finds its way round the bumpers), 1 is the
+        # alley's mouth, 2 its end, 3 the lane's mouth on the upper step: the respawn
+        # checkpoints. The last lies 5 past the finish line.
+        nodes = [(alley, 0.5, 7), (alley, 0.5, 35.5), (alley, 0.5, 57), (lane, 2.5, 69.5)]
+        nodes += weave if lane < 0 else []
+        nodes += [(lane, 2.5, 86.5), (lane * 0.5, 2.5, 95)]
+        routes.append(route(name, nodes, 0.2))
+    # Wide tiles, as for the belts: the points where four tiles meet lie on x 7, clear of
+    # the routes. The first route is the autoplayed player's alone: up the alley inside the
+    # pushers' sweep, quick when they are elsewhere.
+    return routes, [], [], False, 128, ["RouteLeft", "RouteMiddle", "RouteRight"]
+
+
+# --- Doors: five rows of five doors across a railed alley, a ramp up to the terrace between
+# rows two and three, bumpers between the last rows, the finish. Every door carries its own
+# link through itself (templates/Door.json), so the tool adds none: a bot's path runs through
+# a door's link, and a solid door it runs into switches that link off for every bot.
+def doors():
+    lanes = {"RouteA": -7.2, "RouteB": -3.6, "RouteC": 0.0, "RouteD": 3.6, "RouteE": 7.2}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start; nodes 1 to 4 lie past rows one to four, at the respawn
+        # spots of the same checkpoints; 5 past the last row, 6 five past the line (z 75).
+        nodes = [(x, 0.5, 6), (x, 0.5, 17), (x, 0.5, 27), (x, 2.5, 50), (x, 2.5, 60),
+                 (x, 2.5, 70), (x * 0.5, 2.5, 80)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
+# --- Walls: a street of sliding shutters, a plaza, two alleys (blocks sweeping across the
+# left one, walls rising out of the right one's floor), the finish pad under a last shutter.
+# The walls move, so the bake leaves them out and the bots meet them as they come.
+def walls():
+    lanes = {"RouteLeftOuter": -9.0, "RouteRightInner": 7.0, "RouteLeftInner": -7.0,
+             "RouteRightOuter": 9.0}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the lane's alley mouth (a bot put back on the plaza
+        # takes up its own alley), 2 the finish pad: the respawn checkpoints. The autoplayed
+        # player takes the first, through the left alley's sweeping blocks.
+        nodes = [(x * 0.35, 0.5, 5), (x, 0.5, 53.5), (x * 0.5, 0.5, 80.5), (x * 0.3, 0.5, 93)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
+# --- Gauntlet: a field of bumpers, rollers sunk in the floor running back toward the start,
+# a garden of spinning bars, a hall of two door rows, a railed deck under swinging hammers,
+# the climb to the finish. The rollers, bars and hammers move, so the bake leaves them out;
+# the floor runs on under the rollers, so the mesh does too. Every door carries its own link
+# through itself (templates/Door.json), so the tool adds none for the hall.
+def gauntlet():
+    # One lane a door of the hall's rows; the other stretches spread the lanes over their width.
+    lanes = {"RouteMiddle": 0.0, "RouteLeft": -3.6, "RouteRight": 3.6, "RouteFarLeft": -7.2,
+             "RouteFarRight": 7.2}
+    routes = []
+    for name, x in lanes.items():
+        # Node 0 follows the start, 1 the rollers' run-up, 2 the bar garden's mouth, 3 the
+        # door hall's, 4 the gap between its rows, 5 the deck's mouth: the respawn
+        # checkpoints. Through the garden the lanes meet the bars' sweeps; nodes 3 and 4 lie
+        # in line with the lane's door of each row, so a bot heads for its own door and tries
+        # another only once its own threw it back; over the deck the middle lane runs under
+        # the hammers' low swing, the others nearer the rails. The autoplayed player takes the
+        # first, the middle.
+        nodes = [(x * 0.35, 0.5, 5), (x * 0.7, 0.5, 33.5), (x * 1.1, 0.5, 52), (x, 0.5, 73.5),
+                 (x, 0.5, 81.5), (x * 0.5, 0.5, 90.5), (x * 0.5, 0.5, 105.5),
+                 (x * 0.35, 2.5, 127)]
+        routes.append(route(name, nodes, 0.3))
+    return routes, [], [], False, 64
+
+
 COURSES = {"RaceHills.json": hills, "RaceBridges.json": bridges, "RaceDrums.json": drums,
-           "RacePendulums.json": pendulums}
+           "RacePendulums.json": pendulums, "RaceDoors.json": doors, "RaceBelts.json": belts,
+           "RaceBumpers.json": bumpers, "RaceWalls.json": walls, "RaceGauntlet.json": gauntlet}
 
 
 BOT_TEMPLATE = "templates/MountainBot.json"

@@ -34,6 +34,14 @@ void LevelObservers::Eliminated(const GameObject& who) {
     Tell([&](LevelObserver& o) { o.Eliminated(who); });
 }
 
+void LevelObservers::GoalScored(int team, const GameObject* by) {
+    Tell([&](LevelObserver& o) { o.GoalScored(team, by); });
+}
+
 void LevelObservers::TileRemoved(const GameObject& tile) {
     Tell([&](LevelObserver& o) { o.TileRemoved(tile); });
+}
+
+void LevelObservers::DoorBounced(const GameObject& who) {
+    Tell([&](LevelObserver& o) { o.DoorBounced(who); });
 }

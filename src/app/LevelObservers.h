@@ -24,6 +24,8 @@ public:
     void Respawned(const GameObject& who, int checkPoint) override;
     void Eliminated(const GameObject& who) override;
     void TileRemoved(const GameObject& tile) override;
+    void DoorBounced(const GameObject& who) override;
+    void GoalScored(int team, const GameObject* by) override;
 
 private:
     template <class F>

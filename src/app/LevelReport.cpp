@@ -1,6 +1,7 @@
 #include "app/LevelReport.h"
 
 #include "level/GameManager.h"
+#include "mechanics/FootBallMatch.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -33,6 +34,9 @@ void LevelReport::LevelStarted(const GameManager& level) {
     entry.reach = level.reach;
     entry.quota = level.QE;
     entry.players = level.ActivePlayers();
+    entry.football = Engine::Current().FindObjectOfType<FootBallMatch>() != nullptr;
+    // Room for a high-scoring match, so a goal in play does not allocate.
+    if (entry.football) entry.goals.reserve(64);
     m_levels.push_back(std::move(entry));
     m_current = &level;
     m_levelStart = Time::GameTime();
@@ -50,6 +54,17 @@ void LevelReport::Decided(const GameManager& level, bool won) {
     if (!entry) return;
     entry->result = won ? "win" : "lose";
     entry->reach = level.reach;
+}
+
+void LevelReport::GoalScored(int team, const GameObject* by) {
+    if (!m_current || m_levels.empty()) return;
+    LevelPlayed& entry = m_levels.back();
+    if (team == 0)
+        ++entry.red;
+    else
+        ++entry.blue;
+    entry.goals.push_back({Time::GameTime() - m_levelStart, team == 0 ? "red" : "blue",
+                           by ? by->name() : std::string()});
 }
 
 void LevelReport::RunWon() {

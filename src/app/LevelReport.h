@@ -15,6 +15,16 @@ struct LevelArrival {
     bool player = false;
 };
 
+// A goal of a football match.
+struct LevelGoal {
+    // Game seconds from the level's start (as arrivals), >= 0.
+    double time = 0.0;
+    // "red" or "blue": the team that scored.
+    std::string team;
+    // The character who played the ball last; empty when nobody did.
+    std::string by;
+};
+
 struct LevelPlayed {
     int buildIndex = -1;
     // "Qualified", "Eliminated" or "TimeOut".
@@ -26,6 +36,11 @@ struct LevelPlayed {
     // Characters taking part (active once the level had started), the player included.
     int players = 0;
     std::vector<LevelArrival> arrivals;
+    // A football match: the score and every goal in order (written to the report only then).
+    bool football = false;
+    int red = 0;
+    int blue = 0;
+    std::vector<LevelGoal> goals;
 };
 
 class LevelReport : public LevelObserver {
@@ -34,6 +49,7 @@ public:
     void Arrived(const GameManager& level, const GameObject& who, bool player) override;
     void Decided(const GameManager& level, bool won) override;
     void RunWon() override;
+    void GoalScored(int team, const GameObject* by) override;
 
     const std::vector<LevelPlayed>& levels() const { return m_levels; }
     // "win" (every level of the run won), "lose" (a level lost) or "unfinished".

@@ -1,14 +1,17 @@
 #include "app/RaceRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "bots/AutoPilot.h"
 #include "bots/MountainAi.h"
 #include "bots/WaypointManager.h"
 #include "character/PlayerController.h"
+#include "level/FootBallTouch.h"
 #include "level/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 // Route progress smaller than this is wobble, not progress, world units.
@@ -63,6 +66,13 @@ void RaceRecorder::PlayStarted(const GameManager& level) {
     if (&level != m_manager || m_started) return;
     m_started = true;
     m_playStart = FrameTime();
+    m_balls.clear();
+    LevelRecord& record = m_levels.back();
+    for (const FootBallTouch* b : m_engine.Live<FootBallTouch>()) {
+        const Vector3 p = b->transform().position();
+        m_balls.push_back({b, p, b->GetComponent<Rigidbody>(), 0.0});
+        record.balls.push_back({p.y, std::abs(p.x), std::abs(p.z), 0.0, p});
+    }
 }
 
 void RaceRecorder::Arrived(const GameManager& level, const GameObject& who, bool /*player*/) {
@@ -98,6 +108,11 @@ void RaceRecorder::TileRemoved(const GameObject& /*tile*/) {
     if (m_manager && !m_levels.empty()) ++m_levels.back().tiles_removed;
 }
 
+void RaceRecorder::DoorBounced(const GameObject& who) {
+    if (!m_started || m_decided) return;
+    if (Tracked* t = Find(who); t && !t->out) ++RecordOf(*t).door_bounces;
+}
+
 void RaceRecorder::Respawned(const GameObject& who, int /*checkPoint*/) {
     // Only play counts: a character put back before the start or after the decision has not
     // lost time in the race.
@@ -116,6 +131,7 @@ void RaceRecorder::OnSceneUnloading() {
     if (m_manager)
         for (Tracked& t : m_tracked) CloseSpell(t, RecordOf(t));
     m_tracked.clear();
+    m_balls.clear();
     m_manager = nullptr;
     m_started = false;
     m_decided = false;
@@ -205,6 +221,35 @@ void RaceRecorder::OnLateUpdate(float dt) {
     LevelRecord& level = m_levels.back();
     level.play_seconds += dt;
     for (Tracked& t : m_tracked) Sample(t, RecordOf(t), dt);
+    SampleBalls(dt);
+}
+
+void RaceRecorder::SampleBalls(float dt) {
+    LevelRecord& level = m_levels.back();
+    // Only balls still on the live list are read: one that went is never touched again.
+    const std::vector<FootBallTouch*>& live = m_engine.Live<FootBallTouch>();
+    for (size_t i = 0; i < m_balls.size() && i < level.balls.size(); ++i) {
+        TrackedBall& t = m_balls[i];
+        BallRecord& rec = level.balls[i];
+        if (std::find(live.begin(), live.end(), t.ball) == live.end()) continue;
+        const Vector3 p = t.ball->transform().position();
+        if (t.body)
+            rec.fastest =
+                std::max(rec.fastest, static_cast<double>(Math::Magnitude(t.body->velocity())));
+        rec.lowest = std::min(rec.lowest, static_cast<double>(p.y));
+        rec.farthest_x = std::max(rec.farthest_x, static_cast<double>(std::abs(p.x)));
+        rec.farthest_z = std::max(rec.farthest_z, static_cast<double>(std::abs(p.z)));
+        if (Math::Distance(p, t.anchor) > kBallStillRadius) {
+            t.anchor = p;
+            t.still = 0.0;
+        } else {
+            t.still += dt;
+            if (t.still > rec.longest_still) {
+                rec.longest_still = t.still;
+                rec.still_at = t.anchor;
+            }
+        }
+    }
 }
 
 bool RaceRecorder::raceDone() const {

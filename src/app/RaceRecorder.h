@@ -5,9 +5,10 @@
 // them directly.
 //
 // What the level tells (its start, the start of play, arrivals, respawns, eliminations, tiles
-// that gave way, the decision) comes through LevelObserver; the recorder must be made the observer
-// (or be told by the one that is). Only progress along the route has no event: it is sampled once a
-// frame, after Update. It allocates only when a level starts.
+// that gave way, solid doors that threw a character back, the decision) comes through
+// LevelObserver; the recorder must be made the observer (or be told by the one that is). Only
+// progress along the route has no event: it is sampled once a frame, after Update. It
+// allocates only when a level starts.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+class FootBallTouch;
+class Rigidbody;
 class GameManager;
 class GameObject;
 class PlayerController;
@@ -31,6 +34,8 @@ struct CharacterRecord {
     // Game seconds from the start of play to the arrival; 0 when not finished.
     double finish_time = 0.0;
     int respawns = 0;
+    // Times a solid door of the door dash threw it back during play.
+    int door_bounces = 0;
     // Taken out of the level for good by an elimination volume, or counted out by a survival
     // level's counted volume (its drop), and when: game seconds from the start of play (0
     // before it).
@@ -41,6 +46,24 @@ struct CharacterRecord {
     double longest_stuck = 0.0;
 };
 
+// A football's way through a match, sampled once a frame during play.
+struct BallRecord {
+    // The lowest height of its centre, and the farthest it went from the world's origin
+    // along x and along z (either way), world units.
+    double lowest = 0.0;
+    double farthest_x = 0.0;
+    double farthest_z = 0.0;
+    // The longest spell it stayed within kBallStillRadius of one spot, game seconds.
+    double longest_still = 0.0;
+    // Where that spell began.
+    Vector3 still_at{0.0f};
+    // The fastest its body went at a sample, world units a second.
+    double fastest = 0.0;
+};
+
+// A ball that moves less than this from where a spell began stays still, world units.
+inline constexpr float kBallStillRadius = 1.0f;
+
 struct LevelRecord {
     std::string scene;
     std::vector<CharacterRecord> characters;
@@ -49,6 +72,8 @@ struct LevelRecord {
     // Floor tiles that gave way (hexagon tiles removed, fake tiles dropped), from the level's
     // start to its unload.
     int tiles_removed = 0;
+    // The footballs of a match (none on other levels).
+    std::vector<BallRecord> balls;
 };
 
 class RaceRecorder : public EngineModule, public LevelObserver {
@@ -62,6 +87,7 @@ public:
     void Respawned(const GameObject& who, int checkPoint) override;
     void Eliminated(const GameObject& who) override;
     void TileRemoved(const GameObject& tile) override;
+    void DoorBounced(const GameObject& who) override;
 
     // Samples route progress of every character still in play.
     void OnLateUpdate(float dt) override;
@@ -114,6 +140,15 @@ private:
     std::vector<LevelRecord> m_levels;
     // One per character of the current level, in the order of its record.
     std::vector<Tracked> m_tracked;
+    struct TrackedBall {
+        const FootBallTouch* ball = nullptr;
+        Vector3 anchor{0.0f};
+        const Rigidbody* body = nullptr;
+        double still = 0.0;
+    };
+    // The footballs in play, found when play starts.
+    std::vector<TrackedBall> m_balls;
+    void SampleBalls(float dt);
     const GameManager* m_manager = nullptr;
     bool m_started = false;
     bool m_decided = false;

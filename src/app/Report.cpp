@@ -28,10 +28,22 @@ void AddCharacters(nlohmann::ordered_json& j, const std::vector<LevelRecord>& le
                  {"eliminated_at", c.eliminated ? nlohmann::ordered_json(c.eliminated_at)
                                                 : nlohmann::ordered_json(nullptr)},
                  {"respawns", c.respawns},
+                 {"door_bounces", c.door_bounces},
                  {"stuck_seconds", c.stuck_seconds},
                  {"longest_stuck", c.longest_stuck}});
         entries[i]["characters"] = std::move(characters);
         entries[i]["tiles_removed"] = levels[i].tiles_removed;
+        if (!levels[i].balls.empty()) {
+            nlohmann::ordered_json balls = nlohmann::ordered_json::array();
+            for (const BallRecord& b : levels[i].balls)
+                balls.push_back({{"lowest", b.lowest},
+                                 {"farthest_x", b.farthest_x},
+                                 {"farthest_z", b.farthest_z},
+                                 {"longest_still", b.longest_still},
+                                 {"fastest", b.fastest},
+                                 {"still_at", {b.still_at.x, b.still_at.y, b.still_at.z}}});
+            entries[i]["balls"] = std::move(balls);
+        }
     }
 }
 
@@ -78,6 +90,16 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
                                {"quota", l.quota},
                                {"players", l.players},
                                {"arrivals", std::move(arrivals)}});
+        if (l.football) {
+            nlohmann::ordered_json goals = nlohmann::ordered_json::array();
+            for (const LevelGoal& g : l.goals)
+                goals.push_back({{"time", g.time},
+                                 {"team", g.team},
+                                 {"by", g.by.empty() ? nlohmann::ordered_json(nullptr)
+                                                     : nlohmann::ordered_json(g.by)}});
+            j["levels"].back()["score"] = {{"red", l.red}, {"blue", l.blue}};
+            j["levels"].back()["goals"] = std::move(goals);
+        }
     }
     j["run"] = {{"result", r.runResult}, {"levels_won", r.levelsWon}};
     j["progress"] = {{"coins", r.progress.coins},

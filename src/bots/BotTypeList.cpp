@@ -5,8 +5,12 @@
 
 void RegisterBotTypes() {
     WOBBLE_REGISTER(AutoPilot);
+    WOBBLE_REGISTER(BallAi);
+    WOBBLE_REGISTER(BallPilot);
+    WOBBLE_REGISTER(BallPlayer);
     WOBBLE_REGISTER(BarPilot);
     WOBBLE_REGISTER(Dive);
+    WOBBLE_REGISTER(DoorPilot);
     WOBBLE_REGISTER(HexagonAi);
     WOBBLE_REGISTER(HexagonPilot);
     WOBBLE_REGISTER(JumpClubAi);

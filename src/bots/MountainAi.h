@@ -2,15 +2,17 @@
 // The race bot: follows one of several waypoint graphs from start to finish over the
 // navigation mesh. At start it draws its graph and spreads itself from the other bots on it
 // (scatter, reach, speed and agent radius). It jumps where the course cues it and, with
-// CanOffMeshJump, while crossing off-mesh links.
+// CanOffMeshJump, while crossing off-mesh links. The door dash's solid doors close the links
+// it runs into (DoorRunner).
 
 #include <vector>
 
 #include "bots/NavBot.h"
+#include "character/DoorRunner.h"
 
 class WaypointManager;
 
-class MountainAi : public NavBot {
+class MountainAi : public NavBot, public DoorRunner {
 public:
     // The alternative routes; one is drawn at start.
     std::vector<WaypointManager*> m_waypointManager;
@@ -28,6 +30,8 @@ public:
     float CompareDistance() const;
     void Reset(int i);
     void MakeJump();
+
+    NavMeshAgent* DoorAgent() const override { return agent; }
 
     int graphIndex() const { return index; }
     WaypointManager* graph() const;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "character/MovingGround.h"
 #include "data/GameData.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -67,6 +68,7 @@ WOBBLE_COMPONENT(PlayerController) {
     WOBBLE_STATE(divewait);
     WOBBLE_STATE(DiveCounter);
     WOBBLE_STATE(hit);
+    WOBBLE_STATE(groundVelocity);
     WOBBLE_STATE(GroundDistance);
     WOBBLE_STATE(momentum);
     WOBBLE_STATE(source);
@@ -200,6 +202,12 @@ void PlayerController::CheckGround() {
     // A miss leaves `hit` as it was: the slope and the jump foothold read the last ground hit.
     IsGrounded = Physics::SphereCast(tr.position() + up, radius, -up, hit, GroundDistance, mask,
                                      QueryTriggerInteraction::Ignore);
+    // Read now, while the hit's collider is sure to exist: the physics steps before the next
+    // test use the value, never the hit's object.
+    groundVelocity = Vector3(0.0f);
+    if (IsGrounded && hit.gameObject)
+        if (const auto* ground = hit.gameObject->GetComponent<MovingGround>())
+            groundVelocity = ground->SurfaceVelocity(hit.point);
 }
 
 float PlayerController::SlopeMultiplier() {
@@ -226,7 +234,7 @@ void PlayerController::GroundedBody() {
     const float dt = Time::FixedDeltaTime();
     const Vector3 d = dt * MoveDirection * Speed * (GrabInput ? 0.5f : 1.0f);
     const float f = SlopeMultiplier();
-    if (m_Rigid) m_Rigid->MovePosition(transform().position() + d * f);
+    if (m_Rigid) m_Rigid->MovePosition(transform().position() + d * f + groundVelocity * dt);
     momentum = d;
     if (!IsGrounded) {
         m_state = PlayerState::Falling;

@@ -2,7 +2,8 @@
 // The one component that moves a character, the player's and every bot's alike. The body is
 // dynamic: walking moves it by move-position, jumps and dives set or add to its velocity,
 // falling adds a downward force on top of the body's own gravity. `m_state` decides what
-// each physics step does; the ragdoll takes the body over while it is `Ragdoll`.
+// each physics step does; the ragdoll takes the body over while it is `Ragdoll`. Ground that
+// moves (`MovingGround`, a belt) carries a grounded character along.
 //
 // Frame: InputHandle, CheckGround, animation parameters, grab. Physics step: HandleState
 // (input gate, HandleAction, the state's body). After animation: heading, footsteps.
@@ -105,6 +106,9 @@ public:
     float DiveCounter = 0.0f;
     // The last ground hit.
     RaycastHit hit;
+    // Velocity of the ground under the character (a belt's), read with the last ground
+    // test: a grounded character is carried along by it.
+    Vector3 groundVelocity{0.0f};
     // Cast length of the last ground test, units.
     float GroundDistance = 0.0f;
     // The last step's walking displacement, or the last falling force.

@@ -33,6 +33,11 @@ public:
     // A piece of floor gave way under the characters: a hexagon tile removed, a fake tile
     // dropped. Told once per removal, from the frame in which the tile goes.
     virtual void TileRemoved(const GameObject& /*tile*/) {}
+    // A solid door of the door dash threw the character back (told from the contact).
+    virtual void DoorBounced(const GameObject& /*who*/) {}
+    // A football went into a goal: `team` scored (0 red, 1 blue); `by` is the character who
+    // played the ball last, null when nobody did. Told from the physics step, like Respawned.
+    virtual void GoalScored(int /*team*/, const GameObject* /*by*/) {}
 };
 
 namespace LevelEvents {

@@ -8,6 +8,7 @@ void RegisterLevelTypes() {
     WOBBLE_REGISTER(DeathTrigger);
     WOBBLE_REGISTER(DontDestroy);
     WOBBLE_REGISTER(ElimintedTrigger);
+    WOBBLE_REGISTER(FootBallTouch);
     WOBBLE_REGISTER(GameManager);
     WOBBLE_REGISTER(LevelSequence);
     WOBBLE_REGISTER(LevelType);

@@ -6,6 +6,12 @@
 void RegisterMechanicsTypes() {
     WOBBLE_REGISTER(AnimatedTextures);
     WOBBLE_REGISTER(BallThrow);
+    WOBBLE_REGISTER(ConveyorBelt);
+    WOBBLE_REGISTER(DoorDash);
+    WOBBLE_REGISTER(DoorPiece);
+    WOBBLE_REGISTER(DoorSwitch);
+    WOBBLE_REGISTER(FootBallMatch);
+    WOBBLE_REGISTER(GoalTrigger);
     WOBBLE_REGISTER(HexagonSet);
     WOBBLE_REGISTER(HexagonTrigger);
     WOBBLE_REGISTER(JumpClubTrigger);

@@ -29,6 +29,12 @@ std::vector<std::string> Courses() {
     return out;
 }
 
+// Seconds a run with the quota is given to decide the level: the preview, the countdown and
+// the race to the quota. The gauntlet is twice a course's length and needs longer.
+double QuotaSeconds(const std::string& scene) {
+    return scene == "scenes/RaceGauntlet.json" ? 60.0 : 40.0;
+}
+
 RunResult Play(const std::string& scene, uint64_t seed, bool noQuota) {
     RunOptions o;
     o.scene = scene;
@@ -36,7 +42,7 @@ RunResult Play(const std::string& scene, uint64_t seed, bool noQuota) {
     o.autoplay = true;
     o.noQuota = noQuota;
     o.seed = seed;
-    o.seconds = noQuota ? 180.0 : 40.0;
+    o.seconds = noQuota ? 180.0 : QuotaSeconds(scene);
     return RunHeadless(o);
 }
 

@@ -96,3 +96,37 @@ TEST(LevelReport, SameCommandGivesTheSameLevels) {
     EXPECT_EQ(a, b) << json::diff(a, b).dump(2);
     EXPECT_EQ(a["scene_loads"], 2) << "the loss went back to the menu after 5 s";
 }
+
+TEST(LevelReport, AFootballMatchListsItsScoreAndEveryGoalAndARaceNeither) {
+    e2e::ScratchDir dir;
+    // Wobbleball Derby (level 5) a minute into play.
+    const auto run =
+        e2e::RunWobble(dir, {"--headless", "--scene", "7", "--autoplay", "--seconds", "70",
+                             "--report", "match.json", "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json r = json::parse(e2e::ReadText(dir / "match.json"));
+    ASSERT_EQ(r["levels"].size(), 1u);
+    const json& l = r["levels"][0];
+    EXPECT_EQ(l["type"], "TimeOut");
+    EXPECT_EQ(l["result"], "undecided");
+    ASSERT_TRUE(l["score"].is_object()) << l;
+    ASSERT_TRUE(l["goals"].is_array()) << l;
+    ASSERT_FALSE(l["goals"].empty()) << "a minute of play without a goal";
+    int red = 0, blue = 0;
+    for (const json& g : l["goals"]) {
+        ASSERT_TRUE(g["time"].is_number());
+        EXPECT_GT(g["time"].get<double>(), 0.0);
+        ASSERT_TRUE(g["team"] == "red" || g["team"] == "blue") << g;
+        (g["team"] == "red" ? red : blue) += 1;
+        EXPECT_TRUE(g["by"].is_null() || g["by"].is_string()) << g;
+    }
+    EXPECT_EQ(l["score"]["red"], red);
+    EXPECT_EQ(l["score"]["blue"], blue);
+    ASSERT_EQ(l["balls"].size(), 2u);
+
+    const json race = RunReport(dir, "5", "4", "race.json");
+    ASSERT_EQ(race["levels"].size(), 1u);
+    EXPECT_FALSE(race["levels"][0].contains("score"));
+    EXPECT_FALSE(race["levels"][0].contains("goals"));
+    EXPECT_FALSE(race["levels"][0].contains("balls"));
+}

@@ -174,10 +174,31 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
         s.followed = p;
         // Landed at the far end: the crossing is over.
         if (Dist2D(p, s.linkEnd) <= std::max(std::fabs(a.radius), 0.1f) &&
-            std::fabs(p.y - s.linkEnd.y) <= std::fabs(a.height))
+            std::fabs(p.y - s.linkEnd.y) <= std::fabs(a.height)) {
             CompleteLink(a);
-        else
-            RefreshCorners(a);
+            return;
+        }
+        // Tiles past the link were rebuilt meanwhile (a door carved, a tile dropped): the path
+        // beyond its far end may run through polygons that are gone, and would give no corners
+        // at all. Plan on from the far end again; the crossing itself goes on.
+        if (s.revision != revision) {
+            s.revision = revision;
+            if (s.hasPath && !s.corridor.isValid(kMaxPath, query.get(), &filter)) {
+                const int linkId = s.linkId;
+                const Vector3 linkEnd = s.linkEnd;
+                dtPolyRef ref = 0;
+                float nearest[3];
+                query->findNearestPoly(F(linkEnd), F(AgentExtents(a)), &filter, &ref, nearest);
+                if (ref) {
+                    s.corridor.reset(ref, nearest);
+                    Replan(a);
+                    s.onLink = true;
+                    s.linkId = linkId;
+                    s.linkEnd = linkEnd;
+                }
+            }
+        }
+        RefreshCorners(a);
         return;
     }
     const bool moved = !s.followedValid || p != s.followed;

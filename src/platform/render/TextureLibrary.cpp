@@ -260,6 +260,27 @@ PixelImage LevelPicture(int index) {
                 return beam || rod || bob(u, v);
             };
         }
+        // Backwards Belts: a belt on its two rollers, its chevrons pointing back, and a ball
+        // lobbed over it.
+        if (index == 8) {
+            Inside rollA = Circle(x - 0.3f, y + 0.12f, 0.1f),
+                   rollB = Circle(x + 0.3f, y + 0.12f, 0.1f),
+                   ball = Circle(x + 0.1f, y - 0.2f, 0.12f);
+            return [=](float u, float v) {
+                const bool band = std::fabs(v - (y + 0.12f)) < 0.1f && std::fabs(u - x) < 0.3f;
+                // Chevrons pointing left, cut out of the band.
+                const float k = Wrap((u - x) * 5.0f - std::fabs(v - (y + 0.12f)) * 4.0f);
+                const bool chevron = std::fabs(v - (y + 0.12f)) < 0.07f && k < 0.3f;
+                return (band && !chevron) || rollA(u, v) || rollB(u, v) || ball(u, v);
+            };
+        }
+        // Boing Boulevard: a round bumper ringed by its bounce, a smaller one beside it.
+        if (index == 9) {
+            Inside bumper = Circle(x - 0.05f, y + 0.04f, 0.17f),
+                   ring = Ring(x - 0.05f, y + 0.04f, 0.29f, 0.04f),
+                   small = Circle(x + 0.27f, y - 0.24f, 0.08f);
+            return [=](float u, float v) { return bumper(u, v) || ring(u, v) || small(u, v); };
+        }
         // A bar of half-length hl and half-thickness ht through (cx, cy), turned by a radians.
         auto bar = [](float cx, float cy, float hl, float ht, float a) -> Inside {
             const float ca = std::cos(a), sa = std::sin(a);
@@ -268,6 +289,35 @@ PixelImage LevelPicture(int index) {
                 return std::fabs(du * ca + dv * sa) <= hl && std::fabs(dv * ca - du * sa) <= ht;
             };
         };
+        if (index == 4) {
+            // The door dash: a row of three doors, the outer two shut (double doors), the
+            // middle one burst open, its two halves flung up over the lintel.
+            Inside halfA = bar(x - 0.06f, y - 0.33f, 0.03f, 0.075f, 0.55f),
+                   halfB = bar(x + 0.08f, y - 0.36f, 0.03f, 0.075f, -0.7f);
+            return [=](float u, float v) {
+                const float dv = v - y;
+                if (halfA(u, v) || halfB(u, v)) return true;
+                if (std::fabs(u - x) >= 0.36f || dv <= -0.22f || dv >= 0.2f) return false;
+                for (int k = -1; k <= 1; ++k) {
+                    const float du = u - (x + 0.24f * static_cast<float>(k));
+                    if (std::fabs(du) >= 0.085f || dv <= -0.16f) continue;
+                    // Inside an opening: the shut doors' two panels, with a seam between.
+                    return k != 0 && std::fabs(du) < 0.072f && dv > -0.148f &&
+                           std::fabs(du) > 0.008f;
+                }
+                return true;
+            };
+        }
+        if (index == 5) {
+            // The football derby: a ball in front of a goal's frame.
+            Inside left = bar(x - 0.3f, y - 0.02f, 0.035f, 0.2f, 0.0f),
+                   right = bar(x + 0.3f, y - 0.02f, 0.035f, 0.2f, 0.0f),
+                   crossbar = bar(x, y - 0.22f, 0.335f, 0.035f, 0.0f),
+                   ball = Circle(x + 0.08f, y + 0.2f, 0.14f);
+            return [=](float u, float v) {
+                return left(u, v) || right(u, v) || crossbar(u, v) || ball(u, v);
+            };
+        }
         if (index == 3) {
             // The jump club: a propeller, its long bar turned across a round hub.
             Inside hub = Circle(x, y, 0.1f), arm = bar(x, y, 0.36f, 0.055f, -0.5f);
@@ -281,6 +331,25 @@ PixelImage LevelPicture(int index) {
                    post = bar(x, y - 0.06f, 0.035f, 0.16f, 0.0f);
             return [=](float u, float v) {
                 return (island(u, v) && v >= shore) || low(u, v) || high(u, v) || post(u, v);
+            };
+        }
+        if (index == 13) {
+            // Shuffle Street: three wall slabs shifted against each other, each row's gap
+            // somewhere else.
+            Inside a = bar(x - 0.1f, y - 0.22f, 0.2f, 0.07f, 0.0f),
+                   b = bar(x + 0.12f, y, 0.2f, 0.07f, 0.0f),
+                   d = bar(x - 0.04f, y + 0.22f, 0.2f, 0.07f, 0.0f);
+            return [a, b, d](float u, float v) { return a(u, v) || b(u, v) || d(u, v); };
+        }
+        if (index == 15) {
+            // The gauntlet: a crown, three points over a band, at the end of the long course.
+            return [x, y](float u, float v) {
+                const float du = u - x, dv = v - y;
+                if (std::fabs(du) > 0.3f || dv > 0.2f) return false;
+                if (dv > 0.06f) return true;
+                // Three points, tips at -0.26 above the band's top edge.
+                const float cell = std::fmod(du + 0.3f, 0.2f) - 0.1f;
+                return dv > -0.26f + 2.6f * std::fabs(cell) * 0.9f;
             };
         }
         switch (index % 8) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +12,10 @@
 #include "level/ElimintedTrigger.h"
 #include "level/GameManager.h"
 #include "level/WinTrigger.h"
+#include "mechanics/DoorDash.h"
+#include "mechanics/DoorSwitch.h"
 #include "platform/core/Engine.h"
+#include "platform/nav/OffMeshLink.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -23,10 +28,10 @@ struct Course {
     bool eliminates;
 };
 
-const Course kCourses[] = {{"RaceHills.json", false},
-                           {"RaceBridges.json", true},
-                           {"RaceDrums.json", false},
-                           {"RacePendulums.json", false}};
+const Course kCourses[] = {
+    {"RaceHills.json", false},     {"RaceBridges.json", true}, {"RaceDrums.json", false},
+    {"RacePendulums.json", false}, {"RaceDoors.json", false},  {"RaceBelts.json", false},
+    {"RaceBumpers.json", false},   {"RaceWalls.json", false},  {"RaceGauntlet.json", false}};
 
 std::string ScenePath(const Course& c) {
     return std::string(WOBBLE_ASSET_DIR) + "/scenes/" + c.file;
@@ -152,6 +157,29 @@ TEST(RaceCourses, TheBridgesSlimeTakesABotOutAndThePlayerLoses) {
     EXPECT_TRUE(h.Find("Hud/LoseWindow")->activeSelf());
 }
 
+// A link the bake could not join to the mesh at both ends is a gap the bots' paths stop short
+// of: the whole field would gather before it (a door row's links starting too high over flat
+// ground were dropped this way).
+TEST(RaceCourses, EveryLinkJoinsTheMeshAtBothEnds) {
+    // Links known not to join yet, kept in view: the bridges' middle gap link starts half a
+    // unit over the flat deck; its lane's bots jump the gap on their cues all the same, and
+    // joining it changes how that course plays, which is for its own tuning. An entry fails
+    // once its link joins, so the list stays true.
+    const std::set<std::string> notJoinedYet = {"RaceBridges.json:BotLinks/MidGap"};
+    for (const Course& c : kCourses) {
+        SCOPED_TRACE(c.file);
+        SceneHarness h;
+        ASSERT_TRUE(h.Load(ScenePath(c)));
+        h.Frames(1);
+        std::vector<OffMeshLink*> links;
+        h.engine().FindObjectsOfType(links);
+        for (const OffMeshLink* l : links) {
+            const std::string name = std::string(c.file) + ":" + l->gameObject().Path();
+            EXPECT_EQ(l->connected(), !notJoinedYet.contains(name)) << name;
+        }
+    }
+}
+
 TEST(RaceCourses, ThePlayerCrossingTheLineWins) {
     for (const Course& c : kCourses) {
         SCOPED_TRACE(c.file);
@@ -215,6 +243,58 @@ struct Waypoint {
     return ::testing::AssertionFailure() << "still running after a minute, at waypoint " << next;
 }
 
+// Through the door dash: at each row, lined up before the first door the draw opened and
+// straight through it (the draw is made as the level starts).
+std::vector<Waypoint> DoorRoute(SceneHarness& h) {
+    h.Frames(1);
+    std::vector<DoorDash*> rows;
+    h.engine().FindObjectsOfType(rows);
+    std::vector<Waypoint> route = {{0, 6}};
+    for (const DoorDash* row : rows) {
+        const float z = row->transform().position().z;
+        for (const DoorSwitch* door : row->DoorList)
+            if (door->active) {
+                const float x = door->transform().position().x;
+                route.push_back({x, z - 2.5f});
+                route.push_back({x, z + 2.5f});
+                break;
+            }
+    }
+    route.push_back({0, 80});
+    return route;
+}
+
+// Through the gauntlet: zigzagging between the bumpers, hopping each roller, between the
+// garden's first two bars and round the third, through the first door of each hall row that the
+// draw opened, lined up with the deck and along its left rail under the hammers' high end, up
+// the climb.
+std::vector<Waypoint> GauntletRoute(SceneHarness& h) {
+    h.Frames(1);
+    // clang-format off
+    std::vector<Waypoint> route = {
+        {-2, 8}, {-2, 12}, {0, 15.5f}, {-2, 19}, {-2, 22}, {0, 25.5f}, {0, 33.8f, true},
+        {0, 37.8f, true}, {0, 41.8f, true}, {0, 45.8f, true}, {0, 52}, {0, 61}, {-5.5f, 65.5f},
+        {0, 71}};
+    // clang-format on
+    std::vector<DoorDash*> rows;
+    h.engine().FindObjectsOfType(rows);
+    std::sort(rows.begin(), rows.end(), [](const DoorDash* a, const DoorDash* b) {
+        return a->transform().position().z < b->transform().position().z;
+    });
+    for (const DoorDash* row : rows) {
+        const float z = row->transform().position().z;
+        for (const DoorSwitch* door : row->DoorList)
+            if (door->active) {
+                const float x = door->transform().position().x;
+                route.push_back({x, z - 2.5f});
+                route.push_back({x, z + 2.5f});
+                break;
+            }
+    }
+    route.insert(route.end(), {{-3.5f, 89.2f}, {-4, 93}, {-4, 105}, {0, 109}, {0, 127}});
+    return route;
+}
+
 }  // namespace
 
 TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
@@ -235,12 +315,30 @@ TEST(RaceCourses, ARunnerWithTheStockControllerCanFinishEachCourse) {
     const std::vector<Waypoint> pendulums = {
         {0, 8}, {0, 13}, {4.6f, 16}, {4.6f, 21}, {5, 30}, {6.8f, 38}, {6.8f, 42}, {3.2f, 46}, {3.2f, 50}, {6.8f, 54},
         {6.8f, 58}, {4.8f, 63}, {4.8f, 82}, {0, 95}};
+    // Down the middle of the belt hall on its green belt, over the red belt bridge against its
+    // run, straight over the belts running across and up the red climb against it.
+    const std::vector<Waypoint> belts = {
+        {0, 8}, {0, 29}, {-4, 37}, {-4, 62}, {0, 66}, {0, 78}, {0, 94}, {0, 104}};
+    // Round the garden's bumpers, along the alley's left rail where the pushers never reach,
+    // up the springboard and weaving the knock-down bumpers of the left lane.
+    const std::vector<Waypoint> bumpers = {
+        {0, 8}, {-2, 13.5f}, {-2, 30}, {-4.4f, 36}, {-4.4f, 57}, {-2, 62}, {-2, 73.5f},
+        {-5, 78}, {-2, 82.5f}, {-2, 86.5f}, {0, 95}};
+    // Up the street through the shutters' gaps: the doors' middle (they open again), the long
+    // wall's right side (its end slides past), the short blocks; down the left alley between
+    // its sweeping blocks, over the finish pad.
+    const std::vector<Waypoint> walls = {
+        {0, 8}, {0, 14}, {5, 17}, {5, 23}, {0, 31}, {0, 40}, {-8, 50}, {-8, 54}, {-8, 78}, {0, 84}, {0, 93}};
     // clang-format on
-    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums, &pendulums};
+    std::vector<Waypoint> doors, gauntlet;
+    const std::vector<Waypoint>* routes[] = {&hills, &bridges, &drums, &pendulums, &doors,
+                                             &belts, &bumpers, &walls, &gauntlet};
     for (size_t i = 0; i < std::size(kCourses); ++i) {
         SCOPED_TRACE(kCourses[i].file);
         SceneHarness h;
         ASSERT_TRUE(h.Load(ScenePath(kCourses[i])));
+        if (std::string(kCourses[i].file) == "RaceDoors.json") doors = DoorRoute(h);
+        if (std::string(kCourses[i].file) == "RaceGauntlet.json") gauntlet = GauntletRoute(h);
         EXPECT_TRUE(RunCourse(h, *routes[i]));
     }
 }

@@ -1,6 +1,6 @@
-// The two courses built on turning obstacles, Tumble Drum Climb and Pendulum Pass: their arms,
-// drums and pendulums stand still until play, never reach a start or respawn spot, carry and
-// knock runners as a player sees them do.
+// The courses built on turning obstacles, Tumble Drum Climb, Pendulum Pass and the gauntlet's
+// bars and hammers: their arms, drums and pendulums stand still until play, never reach a start or
+// respawn spot, carry and knock runners as a player sees them do.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,10 @@ struct TurningCourse {
     const char* obstacles;
 };
 
-const TurningCourse kCourses[] = {{"RaceDrums.json", "Arms"}, {"RacePendulums.json", "Pendulums"}};
+const TurningCourse kCourses[] = {{"RaceDrums.json", "Arms"},
+                                  {"RacePendulums.json", "Pendulums"},
+                                  {"RaceGauntlet.json", "Bars"},
+                                  {"RaceGauntlet.json", "Hammers"}};
 
 // The course's own bots stand aside (disabled brains) so a test can place runners.
 void StillBots(SceneHarness& h) {
@@ -75,8 +78,11 @@ TEST(TurningCourses, ObstaclesStandStillUntilPlayAndNeverReachAStartOrRespawnSpo
         const std::vector<Vector3> spots = StandingSpots(h);
         const std::vector<Collider*> parts = Turning(h, c.obstacles);
         ASSERT_FALSE(parts.empty());
-        std::vector<Vector3> before;
-        for (Collider* p : parts) before.push_back(p->bounds().center);
+        std::vector<Vector3> before, sizeBefore;
+        for (Collider* p : parts) {
+            before.push_back(p->bounds().center);
+            sizeBefore.push_back(p->bounds().size());
+        }
         ASSERT_TRUE(h.RunUntil([&] { return gm->GameStart; }, 60 * 15));
         for (size_t i = 0; i < parts.size(); ++i)
             EXPECT_LT(glm::length(parts[i]->bounds().center - before[i]), 0.01f)
@@ -88,7 +94,9 @@ TEST(TurningCourses, ObstaclesStandStillUntilPlayAndNeverReachAStartOrRespawnSpo
             h.Frames(1);
             for (size_t i = 0; i < parts.size(); ++i) {
                 const Bounds b = parts[i]->bounds();
-                moved = moved || glm::length(b.center - before[i]) > 1.0f;
+                // A swing carries a part away; a bar turning on its hub turns its box.
+                moved = moved || glm::length(b.center - before[i]) > 1.0f ||
+                        glm::length(b.size() - sizeBefore[i]) > 1.0f;
                 for (const Vector3& s : spots)
                     ASSERT_GT(Reach(b, s), 0.3f) << parts[i]->gameObject().Path() << " reaches ("
                                                  << s.x << ", " << s.y << ", " << s.z << ")";
@@ -140,4 +148,30 @@ TEST(TurningCourses, APendulumSwingingThroughARunnerKnocksItOver) {
     ASSERT_NE(ragdoll, nullptr);
     EXPECT_TRUE(h.RunUntil([&] { return ragdoll->m_State != PlayerStates::Animated; }, 60 * 6))
         << "the swing passed through without knocking the runner over";
+}
+
+TEST(TurningCourses, TheGauntletsRollersCarryARunnerStandingOnThemBackTowardTheStart) {
+    SceneHarness h;
+    ASSERT_TRUE(h.Load(ScenePath("RaceGauntlet.json")));
+    h.Frames(1);
+    GameManager* gm = GameManager::manager;
+    ASSERT_TRUE(h.RunUntil([&] { return gm->GameStart; }, 60 * 15));
+    StillBots(h);
+    // One runner standing still on the crown of each roller, none touching another.
+    const char* const rollers[] = {"Rollers/Roller0", "Rollers/Roller1", "Rollers/Roller2",
+                                   "Rollers/Roller3"};
+    std::vector<float> startZ;
+    for (size_t i = 0; i < std::size(rollers); ++i) {
+        const Vector3 axis = h.Find(rollers[i])->transform().position();
+        PlayerController* runner = gm->Players()[i];
+        runner->transform().SetPosition({-3.0f + 2.0f * static_cast<float>(i), 0.3f, axis.z});
+        runner->GetComponent<Rigidbody>()->SetVelocity(Vector3(0.0f));
+        startZ.push_back(axis.z);
+    }
+    h.Seconds(1.5f);
+    for (size_t i = 0; i < std::size(rollers); ++i) {
+        const Vector3 p = gm->Players()[i]->transform().position();
+        EXPECT_LT(p.z, startZ[i] - 0.3f) << rollers[i] << " did not carry its runner back";
+        EXPECT_GT(p.y, -0.5f) << rollers[i] << " dropped its runner through the floor";
+    }
 }

@@ -13,6 +13,7 @@
 #include "mechanics/BallThrow.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeapCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -225,6 +226,87 @@ TEST(BallThrow, SceneFaultsAreToldOnceAndBreakNothing) {
     EXPECT_GE(ghosts, 2);
     s.h.Seconds(25.0f);
     for (GameObject* g : s.Items("Ghost")) EXPECT_GT(g->id(), newest);
+}
+
+// A thrower that reuses its items: each item's copies are made once, before play, enough that
+// none is needed again before its lifetime is over (DestroyTime 6 s, throws at least 2.5 s
+// apart: three of each), and a copy whose time is up waits out of sight for its next throw.
+struct Reusing {
+    mutable SceneHarness h;
+    GameManager* level = nullptr;
+    BallThrow* thrower = nullptr;
+    Reusing() {
+        EXPECT_TRUE(h.Load("mechanics/ReusingThrowers.json"));
+        level = h.Find<GameManager>("Level");
+        thrower = h.Find<BallThrow>("Reuser");
+        h.Frames(1);
+    }
+    std::vector<GameObject*> Copies() const {
+        std::vector<GameObject*> out;
+        for (const auto& r : h.engine().roots())
+            if (!r->destroyed() && (r->name() == "RedBall" || r->name() == "BlueBall"))
+                out.push_back(r.get());
+        return out;
+    }
+    // Copies out in the level (the put-away ones wait far below it).
+    int InPlay() const {
+        int n = 0;
+        for (GameObject* g : Copies()) n += g->transform().position().y > -100.0f ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(BallThrow, AReusingThrowerMakesItsCopiesOnceAndThrowsThemAgainAndAgain) {
+    Reusing r;
+    ASSERT_NE(r.thrower, nullptr);
+    EXPECT_EQ(r.thrower->reusableCopies(), 6);
+    EXPECT_EQ(r.Copies().size(), 6u);
+    EXPECT_EQ(r.InPlay(), 0) << "nothing shows before play";
+    r.level->GameStart = true;
+    r.h.Frames(1);
+    EXPECT_EQ(r.InPlay(), 1) << "the first throw comes in the first frame of play";
+    EXPECT_EQ(r.thrower->copiesInFlight(), 1);
+    // A minute of play is a score of throws, far more than six copies.
+    std::vector<int> throws = ThrowFrames(r.h, *r.thrower, 60.0f);
+    EXPECT_GE(throws.size(), 15u);
+    EXPECT_EQ(r.Copies().size(), 6u) << "no new objects";
+    EXPECT_LE(r.thrower->copiesInFlight(), 3) << "6 s lifetimes, throws 2.5 s or more apart";
+    EXPECT_EQ(r.InPlay(), r.thrower->copiesInFlight());
+}
+
+TEST(BallThrow, AReusedCopyIsPutAwayStillWhenItsLifetimeIsOverAndThrownFresh) {
+    Reusing r;
+    r.level->GameStart = true;
+    r.h.Frames(1);
+    GameObject* first = nullptr;
+    for (GameObject* g : r.Copies())
+        if (g->transform().position().y > -100.0f) first = g;
+    ASSERT_NE(first, nullptr);
+    auto* body = first->GetComponent<Rigidbody>();
+    r.h.Seconds(5.9f);
+    EXPECT_GT(first->transform().position().y, -100.0f) << "still out within its lifetime";
+    r.h.Seconds(0.2f);
+    EXPECT_LT(first->transform().position().y, -500.0f);
+    EXPECT_EQ(body->velocity(), Vector3(0.0f));
+    const Vector3 away = first->transform().position();
+    r.h.Seconds(2.0f);
+    EXPECT_NEAR(glm::length(first->transform().position() - away), 0.0f, 1e-3f)
+        << "a put-away copy waits where it was put, without falling";
+    // Thrown again, it leaves the throw point as a new copy would: at Force / mass for a step.
+    const float mass = body->mass;
+    for (int f = 0; f < 60 * 20 && first->transform().position().y < -100.0f; ++f) r.h.Frames(1);
+    ASSERT_GT(first->transform().position().y, -100.0f) << "thrown again within 20 s";
+    r.h.Frames(2);
+    EXPECT_NEAR(glm::length(body->velocity()), 400.0f * Time::FixedDeltaTime() / mass, 1.0f);
+}
+
+TEST(BallThrow, AReusingThrowerThrowsWithoutTouchingTheHeap) {
+    Reusing r;
+    r.level->GameStart = true;
+    r.h.Seconds(10.0f);
+    const uint64_t before = HeapAllocationCount();
+    r.h.Seconds(30.0f);
+    EXPECT_EQ(HeapAllocationCount(), before);
 }
 
 }  // namespace

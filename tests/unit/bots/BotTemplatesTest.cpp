@@ -73,6 +73,7 @@ const BotKind kBotKinds[] = {
     {"templates/TipToeBot.json", "TipToeAI"},
     {"templates/JumpClubBot.json", "JumpClubAi"},
     {"templates/RollOutBot.json", "RollOutAI"},
+    {"templates/FootBallBot.json", "BallAi"},
 };
 
 class BotTemplate : public ::testing::TestWithParam<BotKind> {};

@@ -258,6 +258,29 @@ TEST_F(NavAgentTest, DeactivatedLinkFailsThePathForEveryAgent) {
     EXPECT_EQ(b->pathStatus(), NavMeshPathStatus::Complete);
 }
 
+TEST_F(NavAgentTest, AnAgentCrossingALinkPlansOnWhenTheFarSideIsRebuilt) {
+    Load("Gap.json");
+    NavMeshAgent* a = Agent("Agent");
+    ASSERT_TRUE(a->SetDestination(Vector3(9, 0, 0)));
+    WalkAlong(*engine, a, 0.1f, 200, [&] { return a->isOnOffMeshLink(); });
+    ASSERT_TRUE(a->isOnOffMeshLink());
+    // A cut beside the path on the far side (a door closing there) rebuilds the tiles the
+    // path beyond the link runs through.
+    const long long before = nav->tilesRebuilt();
+    GameObject* cut = engine->CreateObject("Cut");
+    cut->transform().SetPosition(Vector3(6.5f, 0.0f, 1.5f));
+    cut->AddComponent<NavMeshObstacle>()->size = Vector3(1.0f, 1.0f, 0.5f);
+    Frames(1);
+    ASSERT_GT(nav->tilesRebuilt(), before);
+    EXPECT_TRUE(a->isOnOffMeshLink()) << "the crossing goes on";
+    ASSERT_GE(a->corners().size(), 3u) << "from the agent over the link and on beyond it";
+    EXPECT_NEAR(a->corners().back().x, 9.0f, 0.3f);
+    WalkAlong(*engine, a, 0.3f, 120, [&] {
+        return Dist2D(a->transform().position(), {9, 0, 0}) < 0.3f;
+    });
+    EXPECT_LT(Dist2D(a->transform().position(), {9, 0, 0}), 0.3f);
+}
+
 TEST_F(NavAgentTest, AnAgentOffTheMeshHasNoPathAndSaysSo) {
     Load("Flat.json");
     NavMeshAgent* a = Agent("Agent");
