@@ -90,16 +90,6 @@ struct HullFeatures {
 // The features of the hull of `points`; null when they span no solid.
 std::unique_ptr<HullFeatures> MakeHullFeatures(const std::vector<btVector3>& points);
 
-// Whether two keys differ (as operator!= says), without stopping at the first difference:
-// every collider's key is compared at every step, and a branch-free compare of the whole key
-// is several times cheaper.
-inline bool KeysDiffer(const std::array<float, kColliderKeySize>& a,
-                       const std::array<float, kColliderKeySize>& b) {
-    bool differ = false;
-    for (int i = 0; i < kColliderKeySize; ++i) differ |= a[i] != b[i];
-    return differ;
-}
-
 struct ColliderRuntime {
     std::unique_ptr<btCollisionShape> shape;
     // A convex mesh's features (MakeHullFeatures), built with its shape.

@@ -102,7 +102,7 @@ void PhysicsWorldImpl::SyncColliders() {
         MakeKey(c, key);
         const GameObject& go = c.gameObject();
         const uint32_t version = go.transform().version();
-        const bool keyChanged = !rt.built || KeysDiffer(key, rt.key);
+        const bool keyChanged = !rt.built || key != rt.key;
         const bool layerChanged = go.layer() != rt.layer;
         if (!keyChanged && !layerChanged && version == rt.version) continue;
         // A collider on its body's own object keeps that body until the body goes, which
