@@ -112,6 +112,11 @@ PlayerController::PlayerController() {
 
 void PlayerController::Awake() {
     AwakeCharacters(*this).push_back(this);
+    // Jump effects are put aside while the level loads, so jumping builds none in play: an
+    // effect lives a second and a jump from the ground to the ground takes more than a
+    // third of one, so a character has no more than three alive at once.
+    constexpr int kJumpEffectsAlive = 3;
+    if (JumpParticle) PoolInstances(*JumpParticle, kJumpEffectsAlive);
 }
 
 void PlayerController::OnDestroy() {

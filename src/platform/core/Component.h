@@ -51,6 +51,15 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 
+    // For the object pool (platform/core/ObjectPool.h): after its object ended (OnDisable
+    // and OnDestroy ran), puts the component back as it was built, authored fields and
+    // run-time state alike, so the object can be instantiated again without a heap
+    // allocation; Awake, OnEnable and Start then run as for a new one. Returns false (what
+    // a type that does not override it says) when it cannot, and the object is freed. The
+    // pool also calls it on a fresh instance it puts aside, so the component can make now
+    // what it would otherwise make at its first use in play (a buffer).
+    virtual bool Recycle() { return false; }
+
     // Timed calls by method name (from the type's method table), in game time. They keep
     // running while the object is inactive and end with the component.
     void Invoke(std::string_view method, float delaySeconds);

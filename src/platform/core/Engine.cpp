@@ -39,7 +39,8 @@ Engine::Engine(const EngineConfig& config)
     m_lateUpdaters.reserve(256);
     m_invocations.reserve(128);
     m_routines.reserve(128);
-    m_pendingDestroy.reserve(128);
+    // A hexagon floor schedules the end of every tile touched within a few seconds.
+    m_pendingDestroy.reserve(1024);
     m_graveyard.reserve(256);
     m_endedComponents.reserve(64);
 }
@@ -57,6 +58,8 @@ Engine::~Engine() {
             for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) all.push_back(it->get());
             DestroyTrees(all);
         }
+        // Spares may hold what modules made for them (buffers, meshes): they go first.
+        m_pool.Clear();
         for (auto& r : m_routines)
             if (r.handle) r.handle.destroy();
         m_routines.clear();
@@ -452,9 +455,20 @@ void Engine::FreeEnded() {
             }
     }
     m_endedComponents.clear();
-    for (auto& tree : m_graveyard)
+    for (auto& tree : m_graveyard) {
         ForEachInTree(tree.get(), [](GameObject* o) { o->m_engine = nullptr; });
+        if (const void* key = tree->m_poolKey; key && Recycle(*tree))
+            m_pool.Put(key, std::move(tree));
+    }
     m_graveyard.clear();
+}
+
+bool Engine::Recycle(GameObject& tree) {
+    if (!m_pool.Fits(tree.m_poolKey, tree)) return false;
+    for (auto& c : tree.m_components)
+        if (!c->Recycle()) return false;
+    tree.Renew();
+    return true;
 }
 
 void Engine::DestroyTrees(const std::vector<GameObject*>& trees) {
@@ -639,6 +653,8 @@ bool Engine::DoLoad(const std::string& path, std::string* error) {
     for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it)
         if (!(*it)->m_dontDestroy) doomed.push_back(it->get());
     DestroyTrees(doomed);
+    // Spares of the last scene's templates; the new scene's objects put aside their own.
+    m_pool.Clear();
 
     m_clock.levelStartTime = m_clock.time;
     m_sceneIndex = m_sceneSource->BuildIndexOf(path);

@@ -42,6 +42,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
 
@@ -202,7 +203,8 @@ public:
     // that others must find without walking the scene joins its list from a hook (OnEnable
     // or Awake) and leaves it from the matching one (OnDisable or OnDestroy), through its
     // own object's engine; the list keeps joining order, which play depends on. Joining and
-    // leaving allocate nothing once the list has grown to the scene's size.
+    // leaving allocate nothing once the list has grown to the scene's size (it starts with
+    // room for 256).
     template <class T>
     std::vector<T*>& Live();
     // The current engine's list of T; an empty list when no engine is alive.
@@ -271,6 +273,8 @@ public:
     }
     Rng& rng() { return m_rng; }
     Layers& layers() { return m_layers; }
+    // Spare instances of templates (ObjectPool.h); emptied at every scene load.
+    ObjectPool& pool() { return m_pool; }
     const std::filesystem::path& assetDir() const { return m_assetDir; }
     // Tells every component with OnApplicationPause (window focus, app in background).
     void SendApplicationPause(bool paused);
@@ -353,6 +357,9 @@ private:
     void EndComponent(Component* c);
     void DetachEnded(GameObject* go);
     void FreeEnded();
+    // Puts an ended, detached tree with a pool key back as it was built; false when it
+    // cannot come back and is to be freed.
+    bool Recycle(GameObject& tree);
     // Ends one routine now, or when it next suspends if it is the one running.
     void EndRoutine(RoutineEntry& e);
     void Compact();
@@ -403,6 +410,7 @@ private:
     // Ended this pass, freed by FreeEnded.
     std::vector<std::unique_ptr<GameObject>> m_graveyard;
     std::vector<Component*> m_endedComponents;
+    ObjectPool m_pool;
 
     std::string m_pendingScene;
     bool m_hasPendingScene = false;
@@ -420,7 +428,12 @@ std::vector<T*>& Engine::Live() {
     const size_t id = LiveListId<T>();
     if (id >= m_live.size()) m_live.resize(id + 1);
     std::unique_ptr<LiveListBase>& slot = m_live[id];
-    if (!slot) slot = std::make_unique<LiveList<T>>();
+    if (!slot) {
+        auto list = std::make_unique<LiveList<T>>();
+        // Room for a busy scene's worth, so joining in play seldom grows the list.
+        list->items.reserve(256);
+        slot = std::move(list);
+    }
     return static_cast<LiveList<T>&>(*slot).items;
 }
 

@@ -225,6 +225,22 @@ GameObject::GameObject(std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::Renew() {
+    m_destroyed = false;
+    m_awakened = false;
+    m_dontDestroy = false;
+    m_activeInHierarchy = m_activeSelf;
+    m_engine = nullptr;
+    m_parent = nullptr;
+    m_id = NextObjectId();
+    for (auto& c : m_components) {
+        c->m_awakened = false;
+        c->m_started = false;
+        c->m_destroyed = false;
+        c->m_enabledCalled = false;
+    }
+}
+
 void GameObject::SetLayer(int layer) {
     m_layer = std::clamp(layer, 0, Layers::kCount - 1);
 }

@@ -167,8 +167,13 @@ public:
     // True once the object belongs to the running scene (not while it is being built).
     bool live() const { return m_engine != nullptr; }
     Engine* engine() const { return m_engine; }
-    // Serial number, unique for the life of the process; never reused.
+    // Serial number, unique for the life of the process; never reused (an object drawn
+    // from the pool gets a new one).
     uint64_t id() const { return m_id; }
+    // What the object was made from, for the engine's object pool (a template; null: made
+    // otherwise). A root with a key may go back to the pool when it ends (ObjectPool.h).
+    const void* poolKey() const { return m_poolKey; }
+    void SetPoolKey(const void* key) { m_poolKey = key; }
 
 private:
     friend class Engine;
@@ -179,6 +184,9 @@ private:
     void FireActivation(bool nowActive);
     void FireActivationForced(bool nowActive);
     void RefreshActive();
+    // An ended, detached object made ready to enter a scene again (the object pool): not
+    // ended, not awake, no parent, a new id.
+    void Renew();
     template <class T>
     static T* FindInChildren(const GameObject& go, bool includeInactive);
     template <class T>
@@ -194,6 +202,7 @@ private:
     bool m_dontDestroy = false;
     Engine* m_engine = nullptr;
     uint64_t m_id = 0;
+    const void* m_poolKey = nullptr;
     GameObject* m_parent = nullptr;
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -12,8 +12,11 @@
 namespace RoutinePool {
 namespace {
 // Size classes of coroutine frames. Freed frames go on a free list and are handed out again,
-// so routines started in steady play reuse memory instead of asking the heap.
+// so routines started in steady play reuse memory instead of asking the heap. The heap is
+// asked for frames a batch at a time: a crowd starting routines together (a bar sweeping
+// twenty characters at once) reaches a new peak seldom, not at every routine.
 constexpr std::array<std::size_t, 6> kClasses{128, 256, 512, 1024, 2048, 4096};
+constexpr std::size_t kBatchFrames = 32;
 struct FreeNode {
     FreeNode* next;
 };
@@ -29,11 +32,19 @@ int ClassOf(std::size_t size) {
 void* Allocate(std::size_t size) {
     const int c = ClassOf(size);
     if (c < 0) return ::operator new(size);
-    if (FreeNode* n = g_free[c]) {
-        g_free[c] = n->next;
-        return n;
+    if (!g_free[c]) {
+        // Frames of a batch are never given back to the heap: the lists hold at most what
+        // the game ever ran at once.
+        auto* batch = static_cast<unsigned char*>(::operator new(kClasses[c] * kBatchFrames));
+        for (std::size_t i = 0; i < kBatchFrames; ++i) {
+            auto* n = reinterpret_cast<FreeNode*>(batch + i * kClasses[c]);
+            n->next = g_free[c];
+            g_free[c] = n;
+        }
     }
-    return ::operator new(kClasses[c]);
+    FreeNode* n = g_free[c];
+    g_free[c] = n->next;
+    return n;
 }
 
 void Deallocate(void* p, std::size_t size) {

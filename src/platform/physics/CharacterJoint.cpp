@@ -181,20 +181,21 @@ void PhysicsWorldImpl::BuildConstraint(CharacterJoint& j) {
     btRigidBody& ra = *a->m_rt->body;
     const btTransform fa = a->m_rt->offsetInverse * rt.localA;
     const btTransform fb = b ? b->m_rt->offsetInverse * rt.localB : rt.localB;
+    rt.constraint.reset();
     switch (j.kind) {
         case JointKind::ConeTwist:
-            rt.constraint = b ? std::make_unique<btConeTwistConstraint>(ra, *b->m_rt->body, fa, fb)
-                              : std::make_unique<btConeTwistConstraint>(ra, fa);
+            rt.constraint.reset(b ? new (rt.room) btConeTwistConstraint(ra, *b->m_rt->body, fa, fb)
+                                  : new (rt.room) btConeTwistConstraint(ra, fa));
             break;
         case JointKind::Hinge:
             // Bullet's own hinge lets a limb through its limit under a hard knock; the
             // six-axis joint with one free turn holds it.
-            rt.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-                ra, b ? *b->m_rt->body : btTypedConstraint::getFixedBody(), fa, fb);
+            rt.constraint.reset(new (rt.room) btGeneric6DofSpring2Constraint(
+                ra, b ? *b->m_rt->body : btTypedConstraint::getFixedBody(), fa, fb));
             break;
         case JointKind::Fixed:
-            rt.constraint = std::make_unique<btFixedConstraint>(
-                ra, b ? *b->m_rt->body : btTypedConstraint::getFixedBody(), fa, fb);
+            rt.constraint.reset(new (rt.room) btFixedConstraint(
+                ra, b ? *b->m_rt->body : btTypedConstraint::getFixedBody(), fa, fb));
             break;
     }
     rt.bodyA = a;

@@ -1,5 +1,6 @@
 #include "platform/physics/MeshCollider.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -21,6 +22,46 @@ namespace {
 // A hull's margin pads it outward; level geometry wants its surfaces where they are drawn.
 constexpr float kHullMargin = 0.01f;
 }  // namespace
+
+std::unique_ptr<HullFeatures> MakeHullFeatures(const std::vector<btVector3>& points) {
+    const size_t n = points.size();
+    if (n < 4) return nullptr;
+    btVector3 lo = points[0], hi = points[0];
+    for (const btVector3& p : points) {
+        lo.setMin(p);
+        hi.setMax(p);
+    }
+    const btScalar eps = std::max(btScalar(1e-5), (hi - lo).length() * btScalar(1e-5));
+    auto features = std::make_unique<HullFeatures>();
+    // Every plane through three points with all points on its inner side is a face's plane:
+    // few points (a tile's dozen), and done once when the shape is built.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            for (size_t k = j + 1; k < n; ++k) {
+                btVector3 normal = (points[j] - points[i]).cross(points[k] - points[i]);
+                if (normal.length2() < eps * eps) continue;
+                normal.normalize();
+                btScalar offset = normal.dot(points[i]);
+                bool above = false, below = false;
+                for (const btVector3& p : points) {
+                    const btScalar d = normal.dot(p) - offset;
+                    above = above || d > eps;
+                    below = below || d < -eps;
+                }
+                if (above && below) continue;
+                if (above) {
+                    normal = -normal;
+                    offset = -offset;
+                }
+                bool known = false;
+                for (const HullFeatures::Face& f : features->faces)
+                    known = known || (f.normal.dot(normal) > 1 - btScalar(1e-6) &&
+                                      btFabs(f.offset - offset) < eps);
+                if (!known) features->faces.push_back({normal, offset});
+            }
+    if (features->faces.size() < 4) return nullptr;
+    return features;
+}
 
 void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<int> newTriangles) {
     vertices = std::move(newVertices);
@@ -51,14 +92,21 @@ bool MeshCollider::Valid() const {
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale,
                                                            ColliderRuntime& rt) const {
+    rt.hull.reset();
     rt.meshVertices.clear();
     rt.meshIndices.clear();
     if (!Valid()) return nullptr;
     if (convex) {
         auto hull = std::make_unique<btConvexHullShape>();
-        for (const Vector3& v : vertices) hull->addPoint(ToBt(v * scale), false);
+        std::vector<btVector3> points;
+        points.reserve(vertices.size());
+        for (const Vector3& v : vertices) {
+            points.push_back(ToBt(v * scale));
+            hull->addPoint(points.back(), false);
+        }
         hull->recalcLocalAabb();
         hull->setMargin(kHullMargin);
+        rt.hull = MakeHullFeatures(points);
         return hull;
     }
     rt.meshVertices.reserve(vertices.size());

@@ -91,6 +91,15 @@ bool PhysicsWorldImpl::EnsureShape(Collider& c) {
     MakeKey(c, key);
     const Vector3 scale = c.transform().lossyScale();
     if (rt.built && key == rt.key && scale == rt.scale) return false;
+    // The trigger flag and the materials are no part of the shape: a collider switched
+    // between trigger and solid (a ragdoll's limbs) keeps its shape.
+    if (rt.built && rt.shape && scale == rt.scale &&
+        std::equal(key.begin() + 7, key.end(), rt.key.begin() + 7) && key[1] == rt.key[1] &&
+        key[2] == rt.key[2] && key[3] == rt.key[3]) {
+        rt.key = key;
+        rt.trigger = c.isTrigger;
+        return true;
+    }
     rt.shape.reset();
     rt.meshArray.reset();
     rt.shape = c.BuildShape(scale, rt);
@@ -191,6 +200,7 @@ void PhysicsWorldImpl::ReleaseCollider(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
     rt.object.reset();
     rt.shape.reset();
+    rt.hull.reset();
     rt.meshArray.reset();
     rt.meshVertices = {};
     rt.meshIndices = {};
@@ -324,6 +334,9 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     const int layer = go.layer();
 
     rt.solids.clear();
+    // Room for every collider as a solid, taken when the body is first built: a body whose
+    // triggers turn solid later (a ragdoll's limbs) then grows nothing in play.
+    rt.solids.reserve(rt.colliders.size());
     rt.hasTriggers = false;
     for (Collider* c : rt.colliders) {
         ColliderRuntime& crt = *c->m_rt;
@@ -332,8 +345,11 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
         RecordTransform(*c);
         if (!crt.shape) continue;
         crt.local = toBody * ColliderPose(*c);
+        // Every collider of a body gets the object a trigger needs when the body is first
+        // built, so a solid that turns trigger in play (a ragdolled character's capsule) makes
+        // none then.
+        if (!crt.object) crt.object = std::make_unique<btCollisionObject>();
         if (crt.trigger) {
-            if (!crt.object) crt.object = std::make_unique<btCollisionObject>();
             btCollisionObject& o = *crt.object;
             o.setCollisionShape(crt.shape.get());
             // Moved by the world each step, never simulated, never pushing.
@@ -365,7 +381,15 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
         rt.offset = rt.solids[0]->m_rt->local;
         shape = rt.solids[0]->m_rt->shape.get();
     } else {
-        rt.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rt.solids.size()));
+        // The body keeps its compound: emptied and filled again, it costs no heap when a
+        // body is rebuilt over and over (a ragdoll switched on and off).
+        if (!rt.compound) {
+            rt.compound =
+                std::make_unique<btCompoundShape>(true, static_cast<int>(rt.solids.size()));
+        } else {
+            for (int i = rt.compound->getNumChildShapes() - 1; i >= 0; --i)
+                rt.compound->removeChildShapeByIndex(i);
+        }
         btVector3 com(0, 0, 0);
         float total = 0.0f;
         for (Collider* c : rt.solids) {

@@ -76,8 +76,24 @@ inline const PhysicsHandle* HandleOf(const btCollisionObject* o) {
 // shape's own.
 inline constexpr int kColliderKeySize = 7 + Collider::kMaxShapeParams;
 
+// A convex hull's face planes in its shape's frame, so a query can put aside a hull it
+// cannot touch without Bullet's general (and far dearer) narrow phase: a floor of hexagon
+// tiles meets a character's probes by the dozen.
+struct HullFeatures {
+    struct Face {
+        // Outward unit normal and offset: the face lies in normal . x = offset.
+        btVector3 normal;
+        btScalar offset;
+    };
+    std::vector<Face> faces;
+};
+// The features of the hull of `points`; null when they span no solid.
+std::unique_ptr<HullFeatures> MakeHullFeatures(const std::vector<btVector3>& points);
+
 struct ColliderRuntime {
     std::unique_ptr<btCollisionShape> shape;
+    // A convex mesh's features (MakeHullFeatures), built with its shape.
+    std::unique_ptr<HullFeatures> hull;
     // Triangle meshes: the scaled vertices and the indices Bullet reads from.
     std::vector<btVector3> meshVertices;
     std::vector<int> meshIndices;
@@ -162,10 +178,21 @@ struct BodyRuntime {
     bool wasActive = false;
 };
 
+// Ends a constraint made in a joint's own room (JointRuntime::room) without freeing it.
+struct EndInPlace {
+    void operator()(btTypedConstraint* c) const { c->~btTypedConstraint(); }
+};
+
 struct JointRuntime {
-    // Made once both bodies exist, kept while they do: entering and leaving the simulation
-    // (a ragdoll switched on and off) only adds and removes it.
-    std::unique_ptr<btTypedConstraint> constraint;
+    // Room for the largest constraint a joint makes, taken with the joint when the scene
+    // loads, so a ragdoll's first fall in play makes its joints without the heap.
+    static constexpr size_t kRoom =
+        std::max({sizeof(btConeTwistConstraint), sizeof(btGeneric6DofSpring2Constraint),
+                  sizeof(btFixedConstraint)});
+    alignas(16) unsigned char room[kRoom];
+    // Made (in `room`) once both bodies exist, kept while they do: entering and leaving the
+    // simulation (a ragdoll switched on and off) only adds and removes it.
+    std::unique_ptr<btTypedConstraint, EndInPlace> constraint;
     JointKind builtKind = JointKind::ConeTwist;
     // The Rigidbody on the joint's own object, looked up once.
     Rigidbody* own = nullptr;
@@ -218,20 +245,21 @@ inline bool KeyLess(const TouchPair& a, const TouchPair& b) {
 
 // Bullet's solver grows its scratch arrays to exactly what each new peak of contacts needs,
 // so a busy level would reallocate them every few steps. They start with room for a full
-// level (a few hundred contacts) and, after every island batch, keep twice what that batch
-// used: growth is geometric, rare, then never.
+// level (a few hundred contacts, every character ragdolled) and, after every island batch,
+// keep twice what that batch used: growth is geometric, rare, then never.
 class Solver : public btSequentialImpulseConstraintSolver {
 public:
     Solver() {
-        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverBodyPool.reserve(512);
         m_tmpSolverContactConstraintPool.reserve(1024);
         m_tmpSolverContactFrictionConstraintPool.reserve(2048);
-        m_tmpSolverNonContactConstraintPool.reserve(64);
-        m_tmpSolverContactRollingFrictionConstraintPool.reserve(64);
+        // Joint rows: twenty ragdolls of nine joints, each up to six rows.
+        m_tmpSolverNonContactConstraintPool.reserve(1024);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(1024);
         m_orderTmpConstraintPool.reserve(2048);
-        m_orderNonContactConstraintPool.reserve(64);
+        m_orderNonContactConstraintPool.reserve(1024);
         m_orderFrictionConstraintPool.reserve(2048);
-        m_tmpConstraintSizesPool.reserve(64);
+        m_tmpConstraintSizesPool.reserve(256);
     }
 
     btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -261,6 +289,15 @@ private:
     template <class Array>
     static void Headroom(Array& a) {
         if (a.size() * 2 > a.capacity()) a.reserve(std::max(64, a.capacity() * 2));
+    }
+};
+
+// Bullet's dispatcher grows its list of contact manifolds at every new peak of touching
+// pairs; it starts with room for a busy level.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        m_manifoldsPtr.reserve(4096);
     }
 };
 

@@ -83,6 +83,36 @@ int PrimitiveOverlap(const btCollisionShape& shape, const btTransform& pose, con
     }
 }
 
+// The features of the convex hull a query meets, when it is its collider's own shape (a
+// static hull, or a body's only solid); null otherwise.
+const HullFeatures* HullOf(const btCollisionObject& o, const btCollisionShape& shape) {
+    if (shape.getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) return nullptr;
+    const PhysicsHandle* h = HandleOf(&o);
+    if (!h) return nullptr;
+    const Collider* c = h->collider;
+    if (!c && h->body) {
+        const auto& solids = PhysicsWorldImpl::RuntimeOf(*h->body).solids;
+        if (solids.size() == 1) c = solids[0];
+    }
+    if (!c) return nullptr;
+    const ColliderRuntime& rt = PhysicsWorldImpl::RuntimeOf(*c);
+    return rt.shape.get() == &shape ? rt.hull.get() : nullptr;
+}
+
+// A query's ball stays this far beyond a hull's face before the hull is put aside unasked:
+// Bullet's narrow phase meets nothing there either, and what comes nearer it answers itself,
+// so queries find what they found before, only without testing hulls they cannot touch.
+constexpr btScalar kHullSlack = 0.05f;
+
+// 0 when a ball at c of radius R (the hull's margin included, as Bullet counts it) lies
+// beyond one of the hull's faces, so cannot touch it; -1 to leave it to Bullet.
+int HullOverlap(const HullFeatures& hull, const btTransform& pose, const btVector3& c, btScalar R) {
+    const btVector3 p = pose.invXform(c);
+    for (const HullFeatures::Face& f : hull.faces)
+        if (f.normal.dot(p) - f.offset >= R + kHullSlack) return 0;
+    return -1;
+}
+
 struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     btVector3 center{0, 0, 0};
@@ -104,8 +134,11 @@ struct OverlapCallback : public btCollisionWorld::ContactResultCallback {
             if (solids.size() != 1) return true;
             c = solids[0];
         }
+        const btCollisionShape& shape = *o->getCollisionShape();
+        const HullFeatures* hull = HullOf(*o, shape);
         const int hit =
-            PrimitiveOverlap(*o->getCollisionShape(), o->getWorldTransform(), center, radius);
+            hull ? HullOverlap(*hull, o->getWorldTransform(), center, radius + shape.getMargin())
+                 : PrimitiveOverlap(shape, o->getWorldTransform(), center, radius);
         if (hit < 0) return true;
         if (hit == 1) Found(*c);
         return false;
@@ -323,8 +356,22 @@ int PrimitiveSweep(const btCollisionShape& shape, const btTransform& pose, const
     }
 }
 
+// 0 when a ball of radius R swept from `from` to `to` stays beyond one of the hull's faces
+// all the way (R includes the hull's margin), so cannot touch it; -1 to leave it to Bullet.
+int HullSweep(const HullFeatures& hull, const btTransform& pose, const btVector3& from,
+              const btVector3& to, btScalar R) {
+    const btVector3 a = pose.invXform(from);
+    const btVector3 b = pose.invXform(to);
+    for (const HullFeatures::Face& f : hull.faces)
+        if (f.normal.dot(a) - f.offset >= R + kHullSlack &&
+            f.normal.dot(b) - f.offset >= R + kHullSlack)
+            return 0;
+    return -1;
+}
+
 // Walks the broadphase along a sphere's sweep like Bullet's own sweep, but answers the
-// primitive shapes above itself; anything else goes through Bullet's convex cast.
+// primitive shapes above itself and puts aside the convex hulls it cannot touch; anything
+// else goes through Bullet's convex cast.
 struct SphereSweep : public btBroadphaseRayCallback {
     const btConvexShape* sphere = nullptr;
     btScalar radius = 0;
@@ -349,8 +396,11 @@ struct SphereSweep : public btBroadphaseRayCallback {
         if (!result->needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape& shape = *o->getCollisionShape();
         SweepHit hit;
-        const int r = PrimitiveSweep(shape, o->getWorldTransform(), from.getOrigin(),
-                                     to.getOrigin(), radius, hit);
+        const HullFeatures* hull = HullOf(*o, shape);
+        const int r = hull ? HullSweep(*hull, o->getWorldTransform(), from.getOrigin(),
+                                       to.getOrigin(), radius + shape.getMargin())
+                           : PrimitiveSweep(shape, o->getWorldTransform(), from.getOrigin(),
+                                            to.getOrigin(), radius, hit);
         if (r < 0) {
             btCollisionWorld::objectQuerySingle(sphere, from, to, o, &shape, o->getWorldTransform(),
                                                 *result, 0);

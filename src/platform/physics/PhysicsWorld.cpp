@@ -1,5 +1,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "platform/physics/PhysicsInternal.h"
 
 using namespace physics_detail;
@@ -38,6 +42,48 @@ bool PairWanted(const PhysicsHandle& a, const PhysicsHandle& b, const Layers& la
     return a.dynamic || b.dynamic;
 }
 
+// The island manager's lists of an island's manifolds and bodies, and the world's list of
+// joints sorted by island, are their own and grow at every new peak of a pile-up. An
+// explicit instantiation may name a private member, which is how the world reaches them to
+// give them room once.
+struct IslandManifolds {
+    using type = btAlignedObjectArray<btPersistentManifold*> btSimulationIslandManager::*;
+    friend type Member(IslandManifolds);
+};
+struct IslandBodies {
+    using type = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
+    friend type Member(IslandBodies);
+};
+struct SortedConstraints {
+    using type = btAlignedObjectArray<btTypedConstraint*> btDiscreteDynamicsWorld::*;
+    friend type Member(SortedConstraints);
+};
+template <class Tag, typename Tag::type M>
+struct Reach {
+    friend typename Tag::type Member(Tag) { return M; }
+};
+template struct Reach<IslandManifolds, &btSimulationIslandManager::m_islandmanifold>;
+template struct Reach<IslandBodies, &btSimulationIslandManager::m_islandBodies>;
+template struct Reach<SortedConstraints, &btDiscreteDynamicsWorld::m_sortedConstraints>;
+
+// Bullet's pair cache grows its pair list and hash table at every new peak of overlapping
+// pairs, mid-level. Filling it once with as many pairs as a busy level holds, and emptying
+// it, leaves the room behind (the list and the table keep their size); which pairs exist and
+// their order are untouched.
+void ReservePairs(btOverlappingPairCache& cache, btDispatcher& dispatcher) {
+    constexpr int kPairs = 4096;
+    std::vector<btBroadphaseProxy> proxies(kPairs + 1);
+    for (int i = 0; i <= kPairs; ++i) {
+        proxies[static_cast<size_t>(i)].m_uniqueId = -1 - i;
+        proxies[static_cast<size_t>(i)].m_collisionFilterGroup = -1;
+        proxies[static_cast<size_t>(i)].m_collisionFilterMask = -1;
+    }
+    for (int i = 1; i <= kPairs; ++i)
+        cache.addOverlappingPair(&proxies[0], &proxies[static_cast<size_t>(i)]);
+    for (int i = kPairs; i >= 1; --i)
+        cache.removeOverlappingPair(&proxies[0], &proxies[static_cast<size_t>(i)], &dispatcher);
+}
+
 }  // namespace
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -56,12 +102,20 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
     : owner(ownerWorld), engine(eng) {
     InstallLibraryHooks();
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<Solver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), config.get());
     world->setGravity(ToBt(gravity));
+    ReservePairs(*world->getPairCache(), *dispatcher);
+    // The islands' union-find grows with the objects in the world; room for a busy level
+    // (the next step sizes it to the world again, keeping the room).
+    btSimulationIslandManager& islands = *world->getSimulationIslandManager();
+    islands.getUnionFind().allocate(8192);
+    (islands.*Member(IslandManifolds{})).reserve(4096);
+    (islands.*Member(IslandBodies{})).reserve(4096);
+    ((*world).*Member(SortedConstraints{})).reserve(1024);
     filter.layers = &engine.layers();
     world->getPairCache()->setOverlapFilterCallback(&filter);
     // Static objects sleep; the world updates their boxes itself when it moves them.

@@ -50,9 +50,47 @@ const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() {
 }
 
 void ParticleSystem::Awake() {
+    if (!m_hasBuilt) {
+        m_built = {maxParticles, burstCount, emissionRate, duration,   lifetime,
+                   startSpeed,   spread,     gravity,      startColor, endColor,
+                   startSize,    endSize,    looping,      playOnAwake};
+        m_hasBuilt = true;
+    }
     m_particles.resize(static_cast<size_t>(Math::Clamp(maxParticles, 1, kMaxCapacity)));
     m_awake = true;
     if (playOnAwake || m_playWhenAwake) Play();
+}
+
+bool ParticleSystem::Recycle() {
+    if (m_hasBuilt) {
+        const Settings& b = m_built;
+        maxParticles = b.maxParticles;
+        burstCount = b.burstCount;
+        emissionRate = b.emissionRate;
+        duration = b.duration;
+        lifetime = b.lifetime;
+        startSpeed = b.startSpeed;
+        spread = b.spread;
+        gravity = b.gravity;
+        startColor = b.startColor;
+        endColor = b.endColor;
+        startSize = b.startSize;
+        endSize = b.endSize;
+        looping = b.looping;
+        playOnAwake = b.playOnAwake;
+    }
+    // A fresh instance put aside for later takes its buffer now, and the engine its list of
+    // systems, so that its first use in play allocates nothing.
+    m_particles.resize(static_cast<size_t>(Math::Clamp(maxParticles, 1, kMaxCapacity)));
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Live<ParticleSystem>();
+    m_count = 0;
+    m_awake = false;
+    m_playing = false;
+    m_emitting = false;
+    m_playWhenAwake = false;
+    m_cycleTime = 0.0f;
+    m_emitDebt = 0.0f;
+    return true;
 }
 
 void ParticleSystem::Play() {

@@ -57,6 +57,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // Back as built, for the object pool: the buffer is kept (made, for a fresh instance put
+    // aside), the particles go.
+    bool Recycle() override;
 
     void Play();
     // Emission ends; particles alive live out their lives.
@@ -82,6 +85,17 @@ public:
 
 private:
     void Emit(int count);
+
+    // The authored fields as they were at the first Awake (as built), for Recycle.
+    struct Settings {
+        int maxParticles, burstCount;
+        float emissionRate, duration, lifetime, startSpeed, spread, gravity;
+        Vector4 startColor, endColor;
+        float startSize, endSize;
+        bool looping, playOnAwake;
+    };
+    Settings m_built{};
+    bool m_hasBuilt = false;
 
     std::vector<Particle> m_particles;
     int m_count = 0;

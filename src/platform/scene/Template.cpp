@@ -7,20 +7,38 @@
 
 namespace {
 
-// Builds the instance detached; null (and one log line) when it cannot be built here.
-std::unique_ptr<GameObject> BuildInstance(const Template& t, Engine*& engine) {
-    engine = Engine::CurrentOrNull();
+// The current engine, if the template belongs to it; null (and one log line) otherwise.
+Engine* EngineOf(const Template& t) {
+    Engine* engine = Engine::CurrentOrNull();
     if (!engine || &t.files().engine() != engine) {
         Log::Print("Instantiate " + t.path() +
                    ": the template belongs to an engine that is not the current one");
         return nullptr;
     }
+    return engine;
+}
+
+// A fresh detached instance, carrying the template as its pool key; null (and one log line)
+// when it cannot be built.
+std::unique_ptr<GameObject> Build(const Template& t) {
     std::unique_ptr<GameObject> root;
     std::string error;
     if (!t.files().BuildTree(t, root, error)) {
         Log::Print("Instantiate failed: " + error);
         return nullptr;
     }
+    root->SetPoolKey(&t);
+    return root;
+}
+
+// A spare from the pool, else a fresh instance (the pool learns from it what the template's
+// instances look like when built); null (and one log line) when it cannot be had here.
+std::unique_ptr<GameObject> BuildInstance(const Template& t, Engine*& engine) {
+    engine = EngineOf(t);
+    if (!engine) return nullptr;
+    if (std::unique_ptr<GameObject> spare = engine->pool().Take(&t)) return spare;
+    std::unique_ptr<GameObject> root = Build(t);
+    if (root) engine->pool().Expect(&t, *root);
     return root;
 }
 
@@ -50,4 +68,16 @@ GameObject* Instantiate(const Template& t, GameObject* parent) {
     std::unique_ptr<GameObject> root = BuildInstance(t, engine);
     if (!root) return nullptr;
     return engine->Adopt(std::move(root), parent);
+}
+
+void PoolInstances(const Template& t, int count) {
+    Engine* engine = EngineOf(t);
+    if (!engine) return;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<GameObject> root = Build(t);
+        if (!root) return;
+        // Readies what the components would otherwise make at their first use in play.
+        for (const auto& c : root->components()) c->Recycle();
+        engine->pool().Put(&t, std::move(root));
+    }
 }

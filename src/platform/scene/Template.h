@@ -52,3 +52,10 @@ GameObject* Instantiate(const Template& t, const Vector3& position, const Quater
                         GameObject* parent = nullptr);
 // The same, keeping the root's pose from the file (relative to `parent`).
 GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
+// Builds `count` instances of the template now and puts them aside in the current engine's
+// object pool (platform/core/ObjectPool.h), for later Instantiate calls to draw from instead
+// of building: a component that instantiates a template again and again during play calls it
+// while the level loads (Awake) for as many as it may have alive at once. Instances come back
+// to the pool when they end if they can (a single object whose components recycle), so play
+// then builds none. A fault logs one line, as Instantiate does.
+void PoolInstances(const Template& t, int count);
