@@ -2,8 +2,8 @@
 // How many seeds the balance tests play: a few in every test run, so the suite stays quick on
 // a small machine, and as many as WOBBLE_BALANCE_SEEDS asks for the balance sweep
 // (`./dev balance` asks for 20, the figure the levels are tuned against). A sanitised build runs
-// about ten times slower: it plays two seeds as a memory check of long levels and leaves the
-// balance figures to the plain build.
+// about ten times slower: it plays two seeds of each level without the quota as a memory check
+// of long levels and leaves the balance figures, and the runs with the quota, to the plain build.
 
 #include <cstdint>
 #include <cstdlib>

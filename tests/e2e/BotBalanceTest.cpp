@@ -89,8 +89,11 @@ TEST_P(EveryRaceCourse, BotsFinishWithinThreeMinutesAndNeverStayStuck) {
 // a balanced course shows both within a few seeds.
 TEST_P(EveryRaceCourse, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
     if (const std::string why = NotBalancedYet(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    // The runs without the quota already play the course under the sanitiser; these shorter
+    // runs would only repeat that memory check.
+    if (kSanitized) GTEST_SKIP() << "the quota figures are checked in the plain build";
     int wins = 0, losses = 0;
-    const uint64_t most = kSanitized ? kSeeds : std::max<uint64_t>(kSeeds, 20);
+    const uint64_t most = std::max<uint64_t>(kSeeds, 20);
     for (uint64_t seed = 1; seed <= most && (wins == 0 || losses == 0); ++seed) {
         const RunResult r = Play(GetParam(), seed, false);
         ASSERT_TRUE(r.loaded) << r.error;
@@ -98,7 +101,6 @@ TEST_P(EveryRaceCourse, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
         wins += r.levels.front().result == "win";
         losses += r.levels.front().result == "lose";
     }
-    if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
     EXPECT_GT(wins, 0);
     EXPECT_GT(losses, 0);
 }

@@ -90,9 +90,11 @@ TEST_P(SurvivalBalance, CharactersDropOutOverTimeAndEverySeedIsDecidedWithinThre
 
 // Seeds are played until the player has both won and lost (at most 20, or the sweep's count).
 TEST_P(SurvivalBalance, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
+    // The drop-out runs already play each level under the sanitiser; these would only repeat
+    // that memory check.
+    if (kSanitized) GTEST_SKIP() << "the quota figures are checked in the plain build";
     int wins = 0, losses = 0;
-    const uint64_t seeds = kSanitized ? 1 : BalanceSeeds();
-    const uint64_t most = kSanitized ? seeds : std::max<uint64_t>(seeds, 20);
+    const uint64_t most = std::max<uint64_t>(BalanceSeeds(), 20);
     for (uint64_t seed = 1; seed <= most && (wins == 0 || losses == 0); ++seed) {
         const RunResult r = Play(GetParam(), seed, kPlaySeconds);
         ASSERT_TRUE(r.loaded) << r.error;
@@ -100,7 +102,6 @@ TEST_P(SurvivalBalance, WithTheQuotaTheAutoplayedPlayerWinsSomeAndLosesSome) {
         wins += r.levels.front().result == "win";
         losses += r.levels.front().result == "lose";
     }
-    if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
     EXPECT_GT(wins, 0);
     EXPECT_GT(losses, 0);
 }
