@@ -118,10 +118,11 @@ def bridges():
     # The same can happen where the drop runs out onto island B.
     cues.append(trigger("DropFoot", (0, 1.75, 64.0), (8, 1.5, 0.8), [{"type": "JumpStart", "OnStay": True}]))
     # A short hop needs no dive (a dive carries a bot off the stone): the jump comes as the
-    # capsule's front reaches the edge. One cue spans both lines.
+    # capsule's front reaches the edge. One cue spans both lines; it hops on every step while a
+    # bot is inside, so one that slipped into the gap and wedged there climbs out.
     for k, (edge, _) in enumerate(stone_edges):
         cues.append(trigger("Stone%dHop" % (k + 1), (0, 3.75, edge + 0.35), (8, 1.5, 0.4),
-                            [{"type": "JumpStart"}]))
+                            [{"type": "JumpStart", "OnStay": True}]))
     return routes, links, cues, False, 64
 
 
