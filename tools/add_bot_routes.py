@@ -104,7 +104,10 @@ def bridges():
     # start can fall in the next navigation tile (one begins at z 47.6), where it joins
     # nothing and the bots wait at the stone's corner.
     stone_edges = ((44.0, 44.6), (48.13, 48.73), (52.26, 52.86), (56.39, 56.99))
-    links = [link("MidGap", (0, 0.5, 13.4), (0, 0.5, 15.9))]
+    # The middle gap's link lies on the deck (top at 0): half a unit above it, its start was
+    # out of the bake's reach and joined nothing, so a middle-lane bot past node 0 planned back
+    # down its one-wide bridge to a side bridge and jammed the bots still coming up it.
+    links = [link("MidGap", (0, 0.0, 13.4), (0, 0.0, 15.9))]
     for k, (edge, far) in enumerate(stone_edges):
         for side, x in (("L", -2.0), ("R", 2.0)):
             links.append(link("Stone%d%s" % (k + 1, side), (x, 3.0, edge - 0.8), (x, 3.0, far + 0.6)))
@@ -115,10 +118,11 @@ def bridges():
     # The same can happen where the drop runs out onto island B.
     cues.append(trigger("DropFoot", (0, 1.75, 64.0), (8, 1.5, 0.8), [{"type": "JumpStart", "OnStay": True}]))
     # A short hop needs no dive (a dive carries a bot off the stone): the jump comes as the
-    # capsule's front reaches the edge. One cue spans both lines.
+    # capsule's front reaches the edge. One cue spans both lines; it hops on every step while a
+    # bot is inside, so one that slipped into the gap and wedged there climbs out.
     for k, (edge, _) in enumerate(stone_edges):
         cues.append(trigger("Stone%dHop" % (k + 1), (0, 3.75, edge + 0.35), (8, 1.5, 0.4),
-                            [{"type": "JumpStart"}]))
+                            [{"type": "JumpStart", "OnStay": True}]))
     return routes, links, cues, False, 64
 
 

@@ -15,6 +15,7 @@
 #include "mechanics/DoorDash.h"
 #include "mechanics/DoorSwitch.h"
 #include "platform/core/Engine.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/OffMeshLink.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -161,11 +162,6 @@ TEST(RaceCourses, TheBridgesSlimeTakesABotOutAndThePlayerLoses) {
 // of: the whole field would gather before it (a door row's links starting too high over flat
 // ground were dropped this way).
 TEST(RaceCourses, EveryLinkJoinsTheMeshAtBothEnds) {
-    // Links known not to join yet, kept in view: the bridges' middle gap link starts half a
-    // unit over the flat deck; its lane's bots jump the gap on their cues all the same, and
-    // joining it changes how that course plays, which is for its own tuning. An entry fails
-    // once its link joins, so the list stays true.
-    const std::set<std::string> notJoinedYet = {"RaceBridges.json:BotLinks/MidGap"};
     for (const Course& c : kCourses) {
         SCOPED_TRACE(c.file);
         SceneHarness h;
@@ -175,9 +171,36 @@ TEST(RaceCourses, EveryLinkJoinsTheMeshAtBothEnds) {
         h.engine().FindObjectsOfType(links);
         for (const OffMeshLink* l : links) {
             const std::string name = std::string(c.file) + ":" + l->gameObject().Path();
-            EXPECT_EQ(l->connected(), !notJoinedYet.contains(name)) << name;
+            EXPECT_TRUE(l->connected()) << name;
         }
     }
+}
+
+// A bot on the bridges' middle lane that has reached its first node, short of the gap, plans
+// on to island A over the gap. Were the gap's link not joined, the path would turn back down
+// the one-wide bridge to a side bridge, and a bot turning back there meets the bots still
+// coming up: they hold each other at the bridge's mouth for the rest of the race.
+TEST(RaceCourses, TheBridgesMiddleLanePlansOverItsGapNotBack) {
+    SceneHarness h;
+    ASSERT_TRUE(h.Load(ScenePath(kCourses[1])));
+    h.Frames(1);
+    std::vector<MountainAi*> brains;
+    h.engine().FindObjectsOfType(brains, true);
+    for (MountainAi* b : brains) b->SetEnabled(false);
+    MountainAi* bot = brains.front();
+    const Vector3 nodes[] = {h.Find("BotRoutes/RouteMiddle/N00")->transform().position(),
+                             h.Find("BotRoutes/RouteMiddle/N01")->transform().position()};
+    bot->transform().SetPosition({nodes[0].x, 0.1f, nodes[0].z});
+    h.Frames(2);
+    NavMeshAgent* agent = bot->agent;
+    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->SetDestination(nodes[1]));
+    ASSERT_TRUE(agent->hasPath());
+    ASSERT_NE(agent->nextOffMeshLink(), nullptr);
+    EXPECT_EQ(agent->nextOffMeshLink()->gameObject().Path(), "BotLinks/MidGap");
+    for (const Vector3& c : agent->corners())
+        EXPECT_GT(c.z, nodes[0].z - 1.0f) << "the path runs back toward the start at x " << c.x;
+    EXPECT_LT(agent->remainingDistance(), (nodes[1].z - nodes[0].z) * 1.2f);
 }
 
 TEST(RaceCourses, ThePlayerCrossingTheLineWins) {
