@@ -30,13 +30,7 @@ void AutoPilot::Reset(int i) {
 void AutoPilot::Start() {
     m_player = GetComponent<PlayerController>();
     if (!route && !WaypointManager::All().empty()) route = WaypointManager::All().front();
-    // The planner rides on a child so the character's own object stays as the level made it.
-    GameObject* holder = Engine::Current().CreateObject("AutoPilotAgent", &gameObject());
-    holder->transform().SetPosition(transform().position());
-    m_agent = holder->AddComponent<NavMeshAgent>();
-    m_agent->updatePosition = false;
-    m_agent->updateRotation = false;
-    m_agent->radius = 0.5f;
+    m_agent = AddPlanner("AutoPilotAgent");
     if (route) {
         AimAt(0);
     } else if (const WinTrigger* finish = Engine::Current().FindObjectOfType<WinTrigger>()) {

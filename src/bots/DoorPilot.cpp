@@ -36,13 +36,7 @@ constexpr float kApproach = 2.2f;
 void DoorPilot::Start() {
     m_player = GetComponent<PlayerController>();
     if (!route && !WaypointManager::All().empty()) route = WaypointManager::All().front();
-    // The planner rides on a child so the character's own object stays as the level made it.
-    GameObject* holder = Engine::Current().CreateObject("DoorPilotAgent", &gameObject());
-    holder->transform().SetPosition(transform().position());
-    m_agent = holder->AddComponent<NavMeshAgent>();
-    m_agent->updatePosition = false;
-    m_agent->updateRotation = false;
-    m_agent->radius = 0.5f;
+    m_agent = AddPlanner("DoorPilotAgent");
     m_sights.reserve(16);
     if (route) AimAt(0);
 }

@@ -7,4 +7,11 @@
 
 #include "platform/core/Component.h"
 
-class PlayerPilot : public Component {};
+class NavMeshAgent;
+
+class PlayerPilot : public Component {
+protected:
+    // A path planner on a child object named `name` at the character's place, radius 0.5, that
+    // moves nothing itself: the character's own object stays as the level made it.
+    NavMeshAgent* AddPlanner(const char* name);
+};
