@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -58,6 +59,13 @@ void DrawInterpolation::Clear() {
     m_next.clear();
     m_entries.clear();
     m_corrected = 0;
+}
+
+float DrawInterpolation::StepFraction(const Engine& engine) {
+    const Engine::Clock& clock = engine.clock();
+    if (!(clock.fixedDeltaTime > 0.0f)) return 1.0f;
+    const double f = clock.accumulator / static_cast<double>(clock.fixedDeltaTime);
+    return static_cast<float>(std::clamp(f, 0.0, 1.0));
 }
 
 void DrawInterpolation::Prepare(const std::vector<Rigidbody*>& bodies, float alpha) {

@@ -16,6 +16,7 @@
 
 #include "platform/core/Math.h"
 
+class Engine;
 class Rigidbody;
 class Transform;
 
@@ -28,6 +29,9 @@ public:
     // A new scene: nothing is remembered.
     void Clear();
 
+    // How far the engine's frame has come past its last step, in steps (0..1): the time
+    // left over for the next step over the step length.
+    static float StepFraction(const Engine& engine);
     // Makes the corrections for a frame drawn `alpha` (0..1) of a step past the last one,
     // for the bodies in the world now.
     void Prepare(const std::vector<Rigidbody*>& bodies, float alpha);

@@ -315,11 +315,7 @@ void RenderModule::OnRender() {
     const DrawInterpolation* poses = nullptr;
     if (m_impl->poses) {
         if (const PhysicsWorld* world = m_engine.Module<PhysicsWorld>()) {
-            const Engine::Clock& clock = m_engine.clock();
-            const double alpha = clock.fixedDeltaTime > 0.0f
-                                     ? clock.accumulator / static_cast<double>(clock.fixedDeltaTime)
-                                     : 1.0;
-            m_impl->poses->Prepare(world->bodies(), static_cast<float>(alpha));
+            m_impl->poses->Prepare(world->bodies(), DrawInterpolation::StepFraction(m_engine));
             poses = m_impl->poses.get();
         }
     }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Culling.h"
@@ -391,6 +394,44 @@ TEST(DrawBetweenSteps, BodiesAtRestOrMovedByHandDrawWhereTheyAre) {
         glm::mat4 corr(1.0f);
         EXPECT_FALSE(m.poses.Correction(m.child->transform(), corr)) << c.name;
     }
+}
+
+// Slides along x at a constant speed through the physics world, as a moving obstacle does.
+class Slider : public Component {
+public:
+    Rigidbody* body = nullptr;
+    float speed = 3.0f;
+    void FixedUpdate() override {
+        body->MovePosition(body->transform().position() + Vector3(speed * Time::DeltaTime(), 0, 0));
+    }
+};
+
+TEST(DrawBetweenSteps, AnObstacleSlidingAtOneSpeedMovesEvenlyFromFrameToFrame) {
+    Moving m;
+    auto* slider = m.body->gameObject().AddComponent<Slider>();
+    slider->body = m.body;
+    // 60 frames a second against 50 steps: a frame holds no step, or one, or now and then two.
+    const float frame = 1.0f / 60.0f;
+    std::vector<float> stepX, drawnX;
+    for (int i = 0; i < 120; ++i) {
+        m.engine.Frame(frame);
+        m.poses.Prepare(m.world->bodies(), DrawInterpolation::StepFraction(m.engine));
+        glm::mat4 corr(1.0f);
+        const float x = m.body->transform().position().x;
+        stepX.push_back(x);
+        drawnX.push_back(m.poses.Correction(m.body->transform(), corr) ? Vector3(corr[3]).x + x
+                                                                       : x);
+    }
+    // After the first steps, every frame's drawn move is speed * frame; the step poses are
+    // not (that unevenness is the stutter).
+    const float even = slider->speed * frame;
+    float worstStep = 0.0f, worstDrawn = 0.0f;
+    for (size_t i = 10; i < drawnX.size(); ++i) {
+        worstStep = std::max(worstStep, std::fabs((stepX[i] - stepX[i - 1]) - even));
+        worstDrawn = std::max(worstDrawn, std::fabs((drawnX[i] - drawnX[i - 1]) - even));
+    }
+    EXPECT_GT(worstStep, even * 0.5f) << "the step poses hop unevenly";
+    EXPECT_LT(worstDrawn, even * 0.01f) << "what is drawn moves the same every frame";
 }
 
 }  // namespace
