@@ -196,7 +196,7 @@ TEST_F(WindowTest, BoxesSharingAMeshDrawInOneCallEachInItsOwnColourAndPlace) {
     std::filesystem::remove(file);
 }
 
-TEST_F(WindowTest, ARaceFrameDrawsInFewCallsAndBodiesDrawBetweenSteps) {
+TEST_F(WindowTest, ARaceFrameDrawsInAtMostSixtyCallsShadowMapIncluded) {
     std::string error;
     ASSERT_TRUE(engine->LoadSceneNow(6, &error)) << error;
     EXPECT_TRUE(window->interpolates());
