@@ -412,6 +412,11 @@ public:
 
     // Colliders added since the last step or query.
     std::vector<Collider*> fresh;
+    // Bodies marked dirty since the last rebuild, so adding or removing a collider rebuilds
+    // those instead of looking at every body (the swap side is the list being worked off).
+    std::vector<Rigidbody*> dirtyBodies;
+    std::vector<Rigidbody*> dirtyWork;
+    void MarkDirty(Rigidbody& b);
     // Scratch lists for structural changes (not used by the step).
     std::vector<Collider*> scratchColliders;
 
