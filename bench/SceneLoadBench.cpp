@@ -83,11 +83,15 @@ std::string WriteScene(const std::string& name, const nlohmann::json& doc) {
     return file.string();
 }
 
-// One object carrying `n` box colliders of its own, as a template with many parts would.
+// One object carrying `n` box colliders of its own, as a template with many parts would,
+// scattered over a square (in a line, Bullet's box tree of static objects would degrade
+// into a list, which is Bullet's cost, not the loader's).
 std::string ManyCollidersScene(int n) {
     nlohmann::json components = nlohmann::json::array();
     for (int i = 0; i < n; ++i)
-        components.push_back({{"type", "BoxCollider"}, {"size", {1, 1, 1}}, {"center", {i, 0, 0}}});
+        components.push_back({{"type", "BoxCollider"},
+                              {"size", {1, 1, 1}},
+                              {"center", {(i * 7919) % 997, 0, (i * 104729) % 991}}});
     nlohmann::json doc = {{"objects", {{{"name", "Heavy"}, {"components", components}}}}};
     return WriteScene("colliders-" + std::to_string(n) + ".json", doc);
 }

@@ -61,10 +61,11 @@ float ShapeVolume(const btCollisionShape& s) {
 
 Rigidbody* PhysicsWorldImpl::ResolveBody(const Collider& c) const {
     for (const GameObject* go = &c.gameObject(); go; go = go->parent())
-        for (const auto& comp : go->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-                rb && !rb->destroyed() && rb->m_rt->registered && rb->m_world == &owner)
-                return rb;
+        if (go->physicsBodies > 0)
+            for (const auto& comp : go->components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                    rb && !rb->destroyed() && rb->m_rt->registered && rb->m_world == &owner)
+                    return rb;
     return nullptr;
 }
 
@@ -247,6 +248,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
     if (rt.registered) return;
     rt.registered = true;
+    ++b.gameObject().physicsBodies;
     InsertBySerial(bodies, &b);
     writeOrder.push_back(&b);
     writeOrderDirty = true;
@@ -281,6 +283,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
     TakeOut(b);
     rt.dirty = false;
     rt.registered = false;
+    --b.gameObject().physicsBodies;
     std::erase(dirtyBodies, &b);
     EraseOne(bodies, &b);
     EraseOne(writeOrder, &b);

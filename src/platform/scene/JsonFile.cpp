@@ -173,8 +173,13 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& shownAs
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& shownAs,
                             const LoadLimits& limits) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw SceneError(shownAs + ": no such file (" + file.string() + ")");
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        // A name written in a file can be any length; the message shows its start.
+        constexpr size_t kShownName = 160;
+        const std::string where =
+            file.string().size() <= kShownName ? " (" + file.string() + ")" : "";
+        throw SceneError(LoadContext::CutTo(shownAs, kShownName) + ": no such file" + where);
+    }
     // The size is checked before a byte is read, so a huge file costs nothing.
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (!ec && size > limits.fileBytes)

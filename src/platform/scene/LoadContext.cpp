@@ -22,8 +22,35 @@ std::string EscapePointerSegment(std::string_view segment) {
 }
 
 std::string ShortPointerSegment(std::string_view segment) {
-    return EscapePointerSegment(LoadContext::Cut(segment));
+    return LoadContext::Cut(EscapePointerSegment(segment));
 }
+
+namespace {
+
+// The first `n` characters and "...", never splitting a UTF-8 sequence.
+std::string CutTo(std::string_view text, size_t n) {
+    if (text.size() <= n) return std::string(text);
+    size_t end = n - 3;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
+// Keys cut to `cut` characters, and only the two ends of a path of many levels.
+std::string JoinPointer(const std::vector<std::string>& segments, size_t cut) {
+    constexpr size_t kEnds = 8;
+    std::string p;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments.size() > 3 * kEnds && i == kEnds) {
+            p += "/...(" + std::to_string(segments.size() - 2 * kEnds) + " more)...";
+            i = segments.size() - kEnds - 1;
+            continue;
+        }
+        p += "/" + CutTo(EscapePointerSegment(segments[i]), cut);
+    }
+    return p;
+}
+
+}  // namespace
 
 LoadContext::LoadContext(SceneFiles& files, Frame frame)
     : m_files(files), m_frame(std::move(frame)) {}
@@ -34,17 +61,9 @@ Layers& LoadContext::layers() const {
 
 std::string ShortPointer(const std::vector<std::string>& segments) {
     if (segments.empty()) return "/";
-    // A path hundreds of levels deep shows its two ends.
-    constexpr size_t kEnds = 8;
-    std::string p;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        if (segments.size() > 3 * kEnds && i == kEnds) {
-            p += "/...(" + std::to_string(segments.size() - 2 * kEnds) + " more)...";
-            i = segments.size() - kEnds - 1;
-            continue;
-        }
-        p += "/" + ShortPointerSegment(segments[i]);
-    }
+    // Long keys on many levels: shorter still, so the whole path stays a line.
+    std::string p = JoinPointer(segments, kQuotedLength);
+    if (p.size() > 200) p = JoinPointer(segments, 12);
     return p;
 }
 
@@ -56,8 +75,23 @@ std::string LoadContext::Where() const {
     return m_frame.file + ": " + jsonPath();
 }
 
+namespace {
+
+// "A, from B, from C, ..." with more than three users: the first three, then the outermost,
+// which is where a designer starts looking (templates placed dozens deep).
+std::string ShortenChain(const std::string& chain) {
+    const std::string from = ", from ";
+    std::vector<size_t> at;
+    for (size_t p = chain.find(from); p != std::string::npos; p = chain.find(from, p + 1))
+        at.push_back(p);
+    if (at.size() <= 3) return chain;
+    return chain.substr(0, at[2]) + ", from ..." + chain.substr(at.back());
+}
+
+}  // namespace
+
 std::string LoadContext::Site() const {
-    return m_frame.usedBy.empty() ? Where() : Where() + ", from " + m_frame.usedBy;
+    return m_frame.usedBy.empty() ? Where() : ShortenChain(Where() + ", from " + m_frame.usedBy);
 }
 
 void LoadContext::Fail(std::string_view what) const {
@@ -68,9 +102,10 @@ void LoadContext::Fail(std::string_view what) const {
 
 void LoadContext::FailInside(std::string_view innerMessage) const {
     std::string msg(innerMessage);
-    if (msg.size() > 1 && msg.back() == ')' && msg.find(" (used by ") != std::string::npos) {
-        msg.pop_back();
-        msg += ", from " + Site() + ")";
+    const size_t usedBy = msg.find(" (used by ");
+    if (msg.size() > 1 && msg.back() == ')' && usedBy != std::string::npos) {
+        const std::string chain = msg.substr(usedBy + 10, msg.size() - usedBy - 11);
+        msg = msg.substr(0, usedBy) + " (used by " + ShortenChain(chain + ", from " + Site()) + ")";
     } else {
         msg += " (used by " + Site() + ")";
     }
@@ -138,12 +173,12 @@ void WriteShort(const nlohmann::json& j, std::string& out, size_t limit) {
 
 }  // namespace
 
+std::string LoadContext::CutTo(std::string_view text, size_t n) {
+    return ::CutTo(text, n);
+}
+
 std::string LoadContext::Cut(std::string_view text) {
-    if (text.size() <= kQuotedLength) return std::string(text);
-    size_t end = kQuotedLength - 3;
-    // Never split a UTF-8 sequence: back up to the start of the character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end)) + "...";
+    return CutTo(text, kQuotedLength);
 }
 
 std::string LoadContext::Quote(std::string_view text) {
@@ -154,11 +189,7 @@ std::string LoadContext::Text(const nlohmann::json& j) {
     std::string text;
     WriteShort(j, text, kQuotedLength);
     // A string is cut inside its quotes already; a list or object is cut where it stopped.
-    if (text.size() > kQuotedLength && (j.is_array() || j.is_object())) {
-        size_t end = kQuotedLength - 3;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        text = text.substr(0, end) + "...";
-    }
+    if (j.is_array() || j.is_object()) text = CutTo(text, kQuotedLength);
     return text;
 }
 

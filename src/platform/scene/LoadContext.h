@@ -135,6 +135,8 @@ public:
     // `text` in double quotes, cut short the same way; Cut() without the quotes.
     static std::string Quote(std::string_view text);
     static std::string Cut(std::string_view text);
+    // The first `n` characters and "..." (a file name as a message shows it).
+    static std::string CutTo(std::string_view text, size_t n);
     // "Speed, jumpSpeed, target" (every authored field, bases included) for messages.
     static std::string FieldNames(const TypeInfo& type);
     // Refuses a value for a run-time state field (FieldInfo::state) of `type`, which only

@@ -204,4 +204,29 @@ TEST(LoadLimit, AFileJustUnderEveryLimitLoads) {
     EXPECT_EQ(engine.roots().size(), 12u);
 }
 
+TEST(LoadLimit, AFaultTemplatesDeepNamesItsFirstUsersAndTheScene) {
+    // T0 places T1 places ... T11, whose value is wrong: the message keeps the first users
+    // and the scene, not a line per template.
+    TempDir assets;
+    constexpr int kChain = 12;
+    for (int i = 0; i + 1 < kChain; ++i)
+        assets.Write("templates/T" + std::to_string(i) + ".json",
+                     R"({"name": "T", "children": [{"template": "templates/T)" +
+                         std::to_string(i + 1) + R"(.json"}]})");
+    assets.Write("templates/T" + std::to_string(kChain - 1) + ".json",
+                 R"({"name": "Last", "components": [{"type": "SceneProbe", "count": "x"}]})");
+    assets.Write("bad.json", R"({"objects": [{"template": "templates/T0.json"}]})");
+    Engine engine;
+    engine.SetSceneSource(std::make_unique<SceneFiles>(engine, assets.path()));
+    std::string error;
+    EXPECT_FALSE(engine.LoadSceneNow("bad.json", &error));
+    for (const char* part :
+         {"templates/T11.json: /components/0/count: expected a whole number",
+          "(used by templates/T10.json: /children/0, from templates/T9.json: /children/0",
+          ", from ..., from bad.json: /objects/0)"})
+        EXPECT_NE(error.find(part), std::string::npos) << "expected \"" << part << "\" in\n"
+                                                       << error;
+    EXPECT_LE(error.size(), 320u) << error;
+}
+
 }  // namespace
