@@ -101,8 +101,15 @@ std::string LevelCopiesScene(int n) {
     std::ifstream in(CreateGameEngine(BenchOptions())->assetDir() / "scenes/RaceHills.json");
     const nlohmann::json level = nlohmann::json::parse(in);
     nlohmann::json objects = nlohmann::json::array();
+    // Side by side, 2 km apart: copies on top of one another would touch each other's every
+    // body, and the pairs alone would grow with the square of the copies.
     for (int i = 0; i < n; ++i)
-        for (const auto& o : level["objects"]) objects.push_back(o);
+        for (nlohmann::json o : level["objects"]) {
+            nlohmann::json p = o.value("position", nlohmann::json::array({0, 0, 0}));
+            p[0] = p[0].get<double>() + 2000.0 * i;
+            o["position"] = p;
+            objects.push_back(o);
+        }
     return WriteScene("copies-" + std::to_string(n) + ".json", {{"objects", objects}});
 }
 
