@@ -199,6 +199,10 @@ public:
     // otherwise). A root with a key may go back to the pool when it ends (ObjectPool.h).
     const void* poolKey() const { return m_poolKey; }
     void SetPoolKey(const void* key) { m_poolKey = key; }
+    // How many of this object's components the physics world holds as bodies, kept by the
+    // physics: a collider looks for its body on the objects above it without reading the
+    // components of every object that has none (an object of thousands of colliders).
+    int physicsBodies = 0;
 
 private:
     friend class Engine;

@@ -61,10 +61,11 @@ float ShapeVolume(const btCollisionShape& s) {
 
 Rigidbody* PhysicsWorldImpl::ResolveBody(const Collider& c) const {
     for (const GameObject* go = &c.gameObject(); go; go = go->parent())
-        for (const auto& comp : go->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-                rb && !rb->destroyed() && rb->m_rt->registered && rb->m_world == &owner)
-                return rb;
+        if (go->physicsBodies > 0)
+            for (const auto& comp : go->components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                    rb && !rb->destroyed() && rb->m_rt->registered && rb->m_world == &owner)
+                    return rb;
     return nullptr;
 }
 
@@ -241,7 +242,12 @@ void PhysicsWorldImpl::TakeOut(Rigidbody& b) {
     if (rt.inBullet) world->removeRigidBody(rt.body.get());
     rt.inBullet = false;
     for (Collider* c : rt.colliders) RemoveOwnObject(*c);
-    rt.dirty = true;
+    MarkDirty(b);
+}
+
+void PhysicsWorldImpl::MarkDirty(Rigidbody& b) {
+    if (!b.m_rt->dirty) dirtyBodies.push_back(&b);
+    b.m_rt->dirty = true;
 }
 
 void PhysicsWorldImpl::AddBody(Rigidbody& b) {
@@ -249,6 +255,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     if (rt.registered) return;
     rt.registered = true;
     Changed();
+    ++b.gameObject().physicsBodies;
     InsertBySerial(bodies, &b);
     writeOrder.push_back(&b);
     writeOrderDirty = true;
@@ -262,7 +269,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     rt.body->setAngularVelocity(ToBt(b.m_angularVelocity));
     rt.move = rt.turn = rt.moved = false;
     rt.angularAcceleration = Vector3(0.0f);
-    rt.dirty = true;
+    MarkDirty(b);
     // Colliders already in the world below this body now move with it.
     scratchColliders.clear();
     b.gameObject().GetComponentsInChildren<Collider>(scratchColliders);
@@ -283,6 +290,8 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
     TakeOut(b);
     rt.dirty = false;
     rt.registered = false;
+    --b.gameObject().physicsBodies;
+    std::erase(dirtyBodies, &b);
     EraseOne(bodies, &b);
     EraseOne(writeOrder, &b);
     EraseOne(movedBodies, &b);
@@ -314,6 +323,8 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
 
 void PhysicsWorldImpl::ReleaseBody(Rigidbody& b) {
     RemoveBody(b);
+    // A body taken out while outside the world may still be listed.
+    std::erase(dirtyBodies, &b);
     ForgetJointsOf(b);
     BodyRuntime& rt = *b.m_rt;
     rt.body.reset();
@@ -321,13 +332,26 @@ void PhysicsWorldImpl::ReleaseBody(Rigidbody& b) {
 }
 
 void PhysicsWorldImpl::RebuildDirtyBodies(bool all) {
-    for (Rigidbody* b : bodies) {
-        if (!b->m_rt->dirty) continue;
-        // A body whose object is going away is rebuilt only if it is still here at the step.
+    if (all) {
+        for (Rigidbody* b : bodies)
+            if (b->m_rt->dirty) RebuildBody(*b);
+        dirtyBodies.clear();
+        return;
+    }
+    // In serial order, as a walk over every body would meet them.
+    dirtyWork.swap(dirtyBodies);
+    std::sort(dirtyWork.begin(), dirtyWork.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->serial() < b->serial(); });
+    dirtyWork.erase(std::unique(dirtyWork.begin(), dirtyWork.end()), dirtyWork.end());
+    for (Rigidbody* b : dirtyWork) {
+        if (!b->m_rt->dirty || !b->m_rt->registered) continue;
+        // A body whose object is going away stays dirty and is rebuilt only if it is still
+        // here at the step (which rebuilds every dirty body).
         const GameObject& go = b->gameObject();
-        if (!all && (!go.activeInHierarchy() || go.destroyed())) continue;
+        if (!go.activeInHierarchy() || go.destroyed()) continue;
         RebuildBody(*b);
     }
+    dirtyWork.clear();
 }
 
 void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {

@@ -130,6 +130,9 @@ struct ColliderRuntime {
 
 struct BodyRuntime {
     std::unique_ptr<btRigidBody> body;
+    // Joints in Bullet's world that hold this body: taking a body out looks for its joints
+    // only when it has some, instead of reading every joint of the level.
+    int jointsInWorld = 0;
     // The shape of a body with no solid or several.
     std::unique_ptr<btCompoundShape> compound;
     // Bullet's body frame (centre of mass, shape axes) relative to the object's pose.
@@ -332,6 +335,9 @@ public:
     void RemoveJoint(CharacterJoint& j);
     void ReleaseJoint(CharacterJoint& j);
     void DetachJoints(const Rigidbody& b);
+    // A joint's constraint enters or leaves Bullet's world (counted on both its bodies).
+    void JointEntered(JointRuntime& rt);
+    void JointLeft(JointRuntime& rt);
     void ForgetJointsOf(const Rigidbody& b);
     bool JointWanted(const CharacterJoint& j) const;
     void ApplyConstraints(Rigidbody& b);
@@ -423,6 +429,11 @@ public:
 
     // Colliders added since the last step or query.
     std::vector<Collider*> fresh;
+    // Bodies marked dirty since the last rebuild, so adding or removing a collider rebuilds
+    // those instead of looking at every body (the swap side is the list being worked off).
+    std::vector<Rigidbody*> dirtyBodies;
+    std::vector<Rigidbody*> dirtyWork;
+    void MarkDirty(Rigidbody& b);
     // Scratch lists for structural changes (not used by the step).
     std::vector<Collider*> scratchColliders;
 

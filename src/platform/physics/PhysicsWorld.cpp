@@ -130,6 +130,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
 
     colliders.reserve(512);
     bodies.reserve(256);
+    dirtyBodies.reserve(256);
+    dirtyWork.reserve(256);
     joints.reserve(256);
     writeOrder.reserve(256);
     movedBodies.reserve(1024);
