@@ -221,7 +221,34 @@ std::string Read(const Option& o, std::string_view text, Value& v) {
            (o.loOpen ? ", " : " from ") + RangeText(o) + ", got " + Quote(text);
 }
 
+// How a number is shown in a message: short, and exact enough to recognise what was typed.
+std::string Shown(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", x);
+    return buf;
+}
+
+// The runners step with the frame length as a float: one that a float cannot hold as a
+// normal number (it would become 0 or lose its precision) makes no frames at all.
+std::string CheckFrameLength(const RunOptions& opts) {
+    const auto asRun = static_cast<float>(opts.dt);
+    if (std::isnormal(asRun)) return {};
+    return "--dt: " + Shown(opts.dt) +
+           " s is too short for a frame (the shortest the game can step is " +
+           Shown(static_cast<double>(std::numeric_limits<float>::min())) + " s)";
+}
+
 }  // namespace
+
+std::string CheckRunLength(const RunOptions& opts) {
+    if (opts.frames > 0) return {};
+    // In floating point, so a count far beyond any integer is still compared, not wrapped.
+    const double frames = std::ceil(opts.seconds / opts.dt - 1e-9);
+    if (frames <= static_cast<double>(kMaxFrames)) return {};
+    return "--seconds " + Shown(opts.seconds) + " at --dt " + Shown(opts.dt) + " would be " +
+           Shown(frames) + " frames; a run has at most " + std::to_string(kMaxFrames) +
+           " (lengthen --dt or shorten --seconds)";
+}
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine cl;
@@ -276,6 +303,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         cl.error = "--frames and --seconds both say how long to run; give one";
         return cl;
     }
+    if (cl.error = CheckFrameLength(opts); !cl.error.empty()) return cl;
+    cl.error = CheckRunLength(opts);
     return cl;
 }
 
