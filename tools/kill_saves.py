@@ -82,6 +82,34 @@ def read_store(file):
     return {key: value for key, value, _ in rows}, None
 
 
+def wait_or_end(proc, seconds):
+    """True when the process ended within `seconds`."""
+    try:
+        proc.wait(timeout=seconds)
+        return True
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def wait_for_begin(proc, trace, offset, nth, limit):
+    """Waits until the process has announced its `nth` save in the trace (each process's
+    first line is its "open", so every "begin" follows a newline); False when it ended first
+    or `limit` seconds passed."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            return False
+        try:
+            with open(trace, "rb") as f:
+                f.seek(offset)
+                if f.read().count(b"\nbegin ") >= nth:
+                    return True
+        except FileNotFoundError:
+            pass
+        time.sleep(0.0002)
+    return False
+
+
 def differences(a, b):
     keys = sorted(set(a) | set(b))
     return ", ".join(f"{k}: {a.get(k)} vs {b.get(k)}" for k in keys if a.get(k) != b.get(k))
@@ -117,6 +145,7 @@ def main():
     saves_done = 0
     killed_mid_save = 0
     ended_before_kill = 0
+    aimed_at_save = 0
     started = time.monotonic()
     for round_ in range(1, a.kills + 1):
         offset = trace.stat().st_size if trace.exists() else 0
@@ -127,12 +156,19 @@ def main():
                  "--seed", str(a.seed * 100000 + round_), "--seconds", "1800",
                  "--data-dir", str(data)],
                 stdout=subprocess.DEVNULL, stderr=err, env=env)
-            try:
-                proc.wait(timeout=rng.uniform(0.0, a.longest))
+            if round_ % 2 == 0:
+                # Half the kills aim at a save: right after the game announces the n-th one.
+                aimed_at_save += 1
+                ended = not wait_for_begin(proc, trace, offset, rng.randint(1, 3), a.longest * 2)
+                if not ended:
+                    time.sleep(rng.uniform(0.0, 0.004))
+            else:
+                ended = wait_or_end(proc, rng.uniform(0.0, a.longest))
+            if ended:
                 ended_before_kill += 1
-            except subprocess.TimeoutExpired:
+            else:
                 proc.send_signal(signal.SIGKILL)
-                proc.wait()
+            proc.wait()
         events = read_trace(trace, offset)
         said = [line for line in log.read_text(errors="replace").splitlines()
                 if line.startswith("prefs:")]
@@ -173,7 +209,8 @@ def main():
     wall = time.monotonic() - started
 
     print(f"{round_} kills in {wall:.1f} s: {saves_done} saves finished, {killed_mid_save} kills "
-          f"inside a save, {ended_before_kill} runs ended before their kill; "
+          f"inside a save ({aimed_at_save} aimed at one), {ended_before_kill} runs ended before "
+          f"their kill; "
           f"{len(faults)} lost or torn")
     print(f"final progress: {known}")
     for f in faults[:20]:

@@ -674,10 +674,8 @@ uint64_t PrefsStore::ContentHash(const fs::path& file) {
     };
     auto addFile = [&](const fs::path& path) {
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec))) {
-            add("missing;");
-            return true;
-        }
+        // A missing store and an empty one of this version read the same: no saved values.
+        if (!fs::exists(fs::symlink_status(path, ec))) return true;
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
         Db db(raw, CloseDb);
@@ -685,7 +683,9 @@ uint64_t PrefsStore::ContentHash(const fs::path& file) {
         int step = SQLITE_OK;
         Stmt version = Prepare(db.get(), "PRAGMA user_version", step);
         if (step != SQLITE_OK || sqlite3_step(version.get()) != SQLITE_ROW) return false;
-        add("version " + std::to_string(sqlite3_column_int(version.get(), 0)) + ";");
+        if (const int found = sqlite3_column_int(version.get(), 0); found != kSchemaVersion) {
+            add("version " + std::to_string(found) + ";");
+        }
         Stmt rows =
             Prepare(db.get(), "SELECT key, typeof(value), value FROM prefs ORDER BY key", step);
         if (step != SQLITE_OK) return false;

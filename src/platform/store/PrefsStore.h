@@ -66,10 +66,10 @@ public:
 
     // Where the last good copy of `file` is kept.
     static std::filesystem::path GoodCopyPath(const std::filesystem::path& file);
-    // A hash of what Open would read from `file` (its version and rows, or the good copy's
-    // when the file cannot be read), reading without changing anything: equal hashes mean
-    // the game starts from the same saved state. Stable across runs and saves of the same
-    // values.
+    // A hash of what Open would read from `file` (its rows, and its version when it is not
+    // this game's; the good copy's when the file cannot be read), reading without changing
+    // anything: equal hashes mean the game starts from the same saved values. A missing
+    // store and an empty one hash alike; so do the same values saved in any order.
     static uint64_t ContentHash(const std::filesystem::path& file);
 
     // Tests set this to stop a process in the middle of a save. It runs after each change

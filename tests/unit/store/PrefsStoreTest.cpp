@@ -1383,6 +1383,8 @@ TEST_F(PrefsStoreTest, ContentHashFollowsTheValuesNotTheBytes) {
     const uint64_t missing = PrefsStore::ContentHash(file);
     EXPECT_EQ(PrefsStore::ContentHash(file), missing) << "stable";
     EXPECT_FALSE(fs::exists(file)) << "hashing creates nothing";
+    PrefsStore::Open(file);
+    EXPECT_EQ(PrefsStore::ContentHash(file), missing) << "a new store holds no values either";
 
     ASSERT_TRUE(WriteValues(file, kProgress));
     const std::string bytes = ReadBytes(file);
