@@ -93,21 +93,21 @@ def wait_or_end(proc, seconds):
 
 def wait_for_begin(proc, trace, offset, nth, limit):
     """Waits until the process has announced its `nth` save in the trace (each process's
-    first line is its "open", so every "begin" follows a newline); False when it ended first
-    or `limit` seconds passed."""
+    first line is its "open", so every "begin" follows a newline): "begin" then, "ended" when
+    the process ended first, "timeout" after `limit` seconds."""
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
         if proc.poll() is not None:
-            return False
+            return "ended"
         try:
             with open(trace, "rb") as f:
                 f.seek(offset)
                 if f.read().count(b"\nbegin ") >= nth:
-                    return True
+                    return "begin"
         except FileNotFoundError:
             pass
         time.sleep(0.0002)
-    return False
+    return "timeout"
 
 
 def differences(a, b):
@@ -159,8 +159,9 @@ def main():
             if round_ % 2 == 0:
                 # Half the kills aim at a save: right after the game announces the n-th one.
                 aimed_at_save += 1
-                ended = not wait_for_begin(proc, trace, offset, rng.randint(1, 3), a.longest * 2)
-                if not ended:
+                outcome = wait_for_begin(proc, trace, offset, rng.randint(1, 3), 10.0)
+                ended = outcome == "ended"
+                if outcome == "begin":
                     time.sleep(rng.uniform(0.0, 0.004))
             else:
                 ended = wait_or_end(proc, rng.uniform(0.0, a.longest))

@@ -74,7 +74,7 @@ constexpr Option kOptions[] = {
     {.name = "--seconds", .arg = "S", .kind = Kind::Real, .lo = 0.0, .hi = kMaxSeconds,
      .what = "simulated seconds",
      .help = "simulated seconds to run, {range} (default 10 headless; a window\n"
-             "runs until it closes)",
+             "runs until it closes), at most 10000000 frames of --dt",
      .store = [](CommandLine& cl, const Value& v) {
          cl.options.seconds = v.real;
          cl.options.secondsGiven = true;
@@ -87,8 +87,9 @@ constexpr Option kOptions[] = {
      }},
     {.name = "--dt", .arg = "D", .kind = Kind::Real, .lo = 0.0, .hi = kMaxFrameSeconds,
      .loOpen = true, .what = "seconds per frame",
-     .help = "seconds per frame, {range} (default 1/60);\n"
-             "headless and with --frames every frame has this length",
+     .help = "seconds per frame, {range} (default 1/60),\n"
+             "and no shorter than a float steps (about 1.2e-38); headless and\n"
+             "with --frames every frame has this length",
      .store = [](CommandLine& cl, const Value& v) { cl.options.dt = v.real; }},
     {.name = "--width", .arg = "W", .kind = Kind::Whole, .wlo = kMinWindow, .whi = kMaxWindow,
      .what = "pixels",
@@ -329,8 +330,9 @@ with no window, no GPU and no audio device, as fast as it can.
         text += head + help + "\n";
     }
     text += R"(
-Exit status: 0 after a run, 2 for bad arguments, a scene that does not load, a report
-or screenshot that cannot be written, or a screenshot without a window.
+Exit status: 0 after a run whose outputs were all written, 2 for bad arguments, a scene
+that does not load, a report, summary or screenshot that could not be written whole, or a
+screenshot without a window.
 )";
     return text;
 }

@@ -436,8 +436,8 @@ bool CopyStore(sqlite3* from, const fs::path& to) {
     // The copy is checked before it is ever used, so it needs neither a journal nor syncs:
     // keeping it costs a session no waiting on the disk.
     if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF",
-                          nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF", nullptr,
+                          nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(db.get(), "main", from, "main");
@@ -564,8 +564,15 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& file) {
             std::string moveProblem;
             const std::optional<fs::path> aside = MoveAside(file, moveProblem);
             if (!aside) {
+                // Nothing can be put in its place, but the good copy's values can still be
+                // played with.
+                Loaded good = LoadExisting(GoodCopyPath(file), /*verifyOnly=*/true);
+                const bool fromGood = good.outcome == Outcome::kOpen && good.db;
+                if (fromGood) store->values_ = std::move(good.values);
                 StoreLog("prefs: " + Quoted(file) + " is unusable (" + loaded.problem +
-                         ") and could not be moved aside (" + moveProblem + "); " + kMemoryOnly);
+                         ") and could not be moved aside (" + moveProblem + "); " +
+                         (fromGood ? "playing with the last good copy's values, " : "") +
+                         kMemoryOnly);
                 store->Trace("open", store->values_);
                 return store;
             }

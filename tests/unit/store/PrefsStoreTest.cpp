@@ -31,6 +31,9 @@ namespace {
 
 using Values = std::map<std::string, int>;
 
+// Progress as a player has it, the rows a bad one sits among.
+const Values kProgress = {{"Coin", 250}, {"Crown", 3}, {"skindetail1", 1}, {"currentLevel", 7}};
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -898,6 +901,24 @@ TEST_F(PrefsStoreTest, CorruptStoreInReadOnlyFolderIsLeftWhereItIs) {
     EXPECT_FALSE(fs::exists(Aside(1)));
 }
 
+TEST_F(PrefsStoreTest, CorruptStoreInReadOnlyFolderPlaysWithTheGoodCopysValues) {
+    ASSERT_TRUE(WriteValues(File(), kProgress));
+    ASSERT_TRUE(fs::exists(PrefsStore::GoodCopyPath(File())));
+    const std::string garbage = RandomBytes(4096, 31);
+    WriteBytes(File(), garbage);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    const ChildOutcome child =
+        RunInChild([&] { return CheckMemoryOnly(File(), kProgress); }, RunAs::kUnprivileged);
+    SKIP_IF_CANNOT_DROP_ROOT(child);
+    EXPECT_CHILD_OK(child);
+    const std::vector<std::string> lines = Lines(child.log);
+    ASSERT_EQ(lines.size(), 1u) << child.log;
+    EXPECT_TRUE(Contains(lines[0], "last good copy's values")) << lines[0];
+    EXPECT_TRUE(Contains(lines[0], "memory only")) << lines[0];
+    EXPECT_EQ(ReadBytes(File()), garbage);
+}
+
 TEST_F(PrefsStoreTest, ReadOnlyStoreFileStillLoadsItsValues) {
     const Values saved = {{"fov", 100}, {"volume", 8}};
     ASSERT_TRUE(WriteValues(File(), saved));
@@ -945,9 +966,6 @@ int UserVersion(const fs::path& file) {
     sqlite3_close(db);
     return version;
 }
-
-// Progress as a player has it, the rows a bad one sits among.
-const Values kProgress = {{"Coin", 250}, {"Crown", 3}, {"skindetail1", 1}, {"currentLevel", 7}};
 
 TEST_F(PrefsStoreTest, ABadRowReadsAsZeroAloneAndTheRestIsKept) {
     const struct {
