@@ -213,7 +213,13 @@ def main():
           f"inside a save ({aimed_at_save} aimed at one), {ended_before_kill} runs ended before "
           f"their kill; "
           f"{len(faults)} lost or torn")
+    leftovers = sorted(p.name for p in data.iterdir() if ".new-" in p.name)
     print(f"final progress: {known}")
+    print(f"files in the data folder: {sorted(p.name for p in data.iterdir())}")
+    if len(leftovers) > 2:
+        # Each open removes the temporary files of processes that are gone; only the last
+        # kills' can remain.
+        faults.append(f"temporary files pile up: {leftovers}")
     for f in faults[:20]:
         print("  " + f)
     if a.max_wall > 0 and wall > a.max_wall:

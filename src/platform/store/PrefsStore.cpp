@@ -318,7 +318,7 @@ Loaded LoadExisting(const fs::path& file, bool verifyOnly = false) {
     return out;
 }
 
-// "<file><suffix>-<pid>": a temporary name of this process beside `file`.
+// "<file><suffix><pid>": a temporary name of this process beside `file`.
 fs::path TempBeside(const fs::path& file, const char* suffix) {
     fs::path temp = file;
     temp += std::string(suffix) + std::to_string(getpid());
