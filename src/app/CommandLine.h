@@ -56,5 +56,10 @@ struct CommandLine {
 // value wins.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
+// Empty when the run's length in frames (options.frames, or options.seconds of
+// options.dt each) is within what --frames accepts, else the message. ParseCommandLine
+// checks it; a caller that changes seconds or dt afterwards checks again.
+std::string CheckRunLength(const RunOptions& options);
+
 // The --help text.
 std::string UsageText();

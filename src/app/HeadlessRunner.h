@@ -24,6 +24,9 @@ struct RunResult {
     int buildIndex = -1;
     std::filesystem::path assetDir;
     std::filesystem::path dataDir;
+    // What the run found in the data folder before it started (DataFolderStateHash): an
+    // input of the run that its options do not show.
+    uint64_t dataStateHash = 0;
 
     long long frames = 0;
     long long fixedSteps = 0;

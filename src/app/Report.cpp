@@ -114,6 +114,9 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
                 {"readiness", r.ads.readiness}};
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
+    // The saved progress the run started from: with scene, seed, dt and the build, what the
+    // run depends on.
+    j["data_dir_state_hash"] = HashText(r.dataStateHash);
     j["log"] = r.log;
     AddCharacters(j, r.levelCharacters);
     if (r.windowed)
@@ -160,7 +163,8 @@ std::string ReportSummary(const RunOptions& options, const RunResult& r) {
                       playerFinished ? " (the player among them)" : "", level.play_seconds, stuck);
         s += buf;
     }
-    std::snprintf(buf, sizeof buf, "state   %s\n", HashText(r.stateHash).c_str());
+    std::snprintf(buf, sizeof buf, "state   %s (from saved data %s)\n",
+                  HashText(r.stateHash).c_str(), HashText(r.dataStateHash).c_str());
     s += buf;
     if (r.windowed) {
         std::snprintf(buf, sizeof buf, "window  %d x %d pixels, %d draw calls in the last frame\n",

@@ -1,9 +1,12 @@
 #include "app/RunSession.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/GameEngine.h"
@@ -44,6 +47,36 @@ long long CountObjects(const GameObject& go) {
     return n;
 }
 
+// The heap count at frames spread over a run, in the same small memory however long the
+// run: one sample every `stride` frames; when the slots are full every other sample goes
+// and the stride doubles, so sample i is always frame i * stride.
+class HeapSamples {
+public:
+    void At(long long frame, uint64_t count) {
+        if (frame % m_stride != 0) return;
+        if (m_used == kSlots) {
+            for (size_t i = 0; i < kSlots / 2; ++i) m_samples[i] = m_samples[2 * i];
+            m_used = kSlots / 2;
+            m_stride *= 2;
+            if (frame % m_stride != 0) return;
+        }
+        m_samples[m_used++] = count;
+    }
+    // The last sample at or before `frame`: its frame and count. Exact for runs of up to
+    // kSlots frames; later the measured half starts at most 1/2048 of the run early.
+    std::pair<long long, uint64_t> AtOrBefore(long long frame) const {
+        const auto i = std::min(static_cast<size_t>(frame / m_stride), m_used - 1);
+        return {static_cast<long long>(i) * m_stride, m_samples[i]};
+    }
+    bool empty() const { return m_used == 0; }
+
+private:
+    static constexpr size_t kSlots = 4096;
+    std::array<uint64_t, kSlots> m_samples{};
+    size_t m_used = 0;
+    long long m_stride = 1;
+};
+
 }  // namespace
 
 RunSession::RunSession(const RunOptions& options, RunResult& result)
@@ -53,6 +86,7 @@ RunSession::RunSession(const RunOptions& options, RunResult& result)
     // Made before counting: whether the folder had to be created is no part of the run, and
     // the same command must count the same allocations the first time and every time after.
     m_dataDir = UserDataDir(options.dataDir);
+    m_result.dataStateHash = DataFolderStateHash(m_dataDir);
     m_wallStart = std::chrono::steady_clock::now();
     m_heapStart = AllocationCount();
 }
@@ -133,12 +167,13 @@ void RunSession::RunFixedFrames(RenderModule* window) {
     const auto dt = static_cast<float>(m_options.dt);
     const long long frames =
         m_options.frames > 0 ? m_options.frames : FramesFor(m_options.seconds, m_options.dt);
-    // A run may stop early (a finished race, a run back in the menu): the counts at every
-    // frame let the last half of the frames actually run be measured, wherever it began.
-    std::vector<uint64_t> heapAt(static_cast<size_t>(frames) + 1, 0);
+    // A run may stop early (a finished race, a run back in the menu): counts sampled over
+    // the frames let the last half of the frames actually run be measured, wherever it
+    // began, without memory that grows with the run.
+    HeapSamples heapAt;
     long long ran = 0;
     for (long long f = 0; f < frames; ++f) {
-        heapAt[static_cast<size_t>(f)] = AllocationCount();
+        heapAt.At(f, AllocationCount());
         ran = f + 1;
         if (window && f == frames - 1 && !m_options.screenshotPath.empty())
             window->CaptureNextFrame(m_options.screenshotPath);
@@ -150,7 +185,12 @@ void RunSession::RunFixedFrames(RenderModule* window) {
         if (m_options.noQuota && m_recorder->raceDone()) break;
         if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) break;
     }
-    MarkHalf(ran / 2, ran > 0 ? heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
+    if (heapAt.empty()) {
+        MarkHalf(0, AllocationCount());
+    } else {
+        const auto [half, count] = heapAt.AtOrBefore(ran / 2);
+        MarkHalf(half, count);
+    }
 }
 
 void RunSession::CollectFigures() {
