@@ -459,6 +459,9 @@ long long NavModule::tilesRebuilt() const {
 long long NavModule::fullSearches() const {
     return m_impl->fullSearches;
 }
+long long NavModule::cornerPasses() const {
+    return m_impl->cornerPasses;
+}
 uint32_t NavModule::revision() const {
     return m_impl->revision;
 }
