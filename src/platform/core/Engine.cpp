@@ -33,6 +33,7 @@ Engine::Engine(const EngineConfig& config)
 #endif
     g_newest = this;
     g_current = this;
+    RoutinePool::Reserve();
     m_toStart.reserve(256);
     m_fixedUpdaters.reserve(256);
     m_updaters.reserve(256);
