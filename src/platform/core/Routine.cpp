@@ -53,8 +53,10 @@ void Reserve() {
     static bool reserved = false;
     if (reserved) return;
     reserved = true;
+    // Small frames come in crowds (a jump pulse per bot, overlapping): more of them.
+    constexpr std::array<std::size_t, kClasses.size()> kBatches{8, 8, 4, 2, 1, 1};
     for (size_t c = 0; c < kClasses.size(); ++c)
-        if (!g_free[c]) AddBatch(static_cast<int>(c));
+        for (std::size_t b = 0; b < kBatches[c]; ++b) AddBatch(static_cast<int>(c));
 }
 
 void Deallocate(void* p, std::size_t size) {

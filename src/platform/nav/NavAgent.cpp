@@ -52,6 +52,19 @@ bool Same3(const float* a, const float* b) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// Whether a point at height `y` stands on polygon `ref`, whose surface is at `surface` there:
+// within the mesh's step height, which the nearest-polygon search counts as no distance at
+// all. False when two polygons within a step of the point could be farther apart than the
+// agent's height.
+bool StandsOn(const dtNavMesh& mesh, dtPolyRef ref, float y, float surface, const NavMeshAgent& a) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    const float climb = tile->header->walkableClimb;
+    if (2.0f * climb + 1e-3f > std::fabs(a.height)) return false;
+    return !(std::fabs(y - surface) - climb > 0.0f);
+}
+
 // World units: a destination this close to the last one asked for is the same one.
 constexpr float kSameDestination = 1e-4f;
 
@@ -221,8 +234,49 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
     }
     s.followed = p;
     s.followedValid = true;
-
     const Vector3 ext = AgentExtents(a);
+
+    if (s.onMesh && s.hasPath && !meshChanged) {
+        // The usual frame: the character ran a little along its path.
+        float before[3];
+        std::copy(s.corridor.getPos(), s.corridor.getPos() + 3, before);
+        s.corridor.movePosition(F(p), query.get(), &filter);
+        const Vector3 at = V(s.corridor.getPos());
+        // The corridor reached the transform over its first polygon, within a step of its
+        // height: that polygon is one the nearest-polygon search would rank first, and any
+        // other it could pick instead lies within a step of it too, so the seat holds.
+        if (at.x == p.x && at.z == p.z &&
+            StandsOn(*mesh, s.corridor.getFirstPoly(), p.y, at.y, a) &&
+            s.corridor.isValid(16, query.get(), &filter)) {
+            RefreshCorners(a);
+            s.revision = revision;
+            TryEnterLink(a);
+            return;
+        }
+        dtPolyRef ref = 0;
+        float nearest[3];
+        query->findNearestPoly(F(p), F(ext), &filter, &ref, nearest);
+        if (!ref) {
+            // Off the mesh: the agent stays where it was on it.
+            s.corridor.reset(s.corridor.getFirstPoly(), before);
+            DropPath(s);
+            s.onMesh = false;
+            s.revision = revision;
+            return;
+        }
+        if (Dist2D(at, V(nearest)) > SeatTolerance(a) ||
+            std::fabs(at.y - nearest[1]) > std::fabs(a.height) ||
+            !s.corridor.isValid(16, query.get(), &filter)) {
+            s.corridor.reset(ref, nearest);
+            Replan(a);
+        } else {
+            RefreshCorners(a);
+        }
+        s.revision = revision;
+        TryEnterLink(a);
+        return;
+    }
+
     dtPolyRef ref = 0;
     float nearest[3];
     query->findNearestPoly(F(p), F(ext), &filter, &ref, nearest);
@@ -232,29 +286,15 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
         s.revision = revision;
         return;
     }
-    const bool wasOnMesh = s.onMesh;
     s.onMesh = true;
     if (!s.hasPath) {
         s.corridor.reset(ref, nearest);
         s.revision = revision;
         return;
     }
-    bool replan = !wasOnMesh || meshChanged;
-    if (!replan) {
-        s.corridor.movePosition(F(p), query.get(), &filter);
-        const Vector3 at = V(s.corridor.getPos());
-        if (Dist2D(at, V(nearest)) > SeatTolerance(a) ||
-            std::fabs(at.y - nearest[1]) > std::fabs(a.height))
-            replan = true;
-        else if (!s.corridor.isValid(16, query.get(), &filter))
-            replan = true;
-    }
-    if (replan) {
-        s.corridor.reset(ref, nearest);
-        Replan(a);
-    } else {
-        RefreshCorners(a);
-    }
+    // Back on the mesh, or the mesh changed under the path: plan again.
+    s.corridor.reset(ref, nearest);
+    Replan(a);
     s.revision = revision;
 
     TryEnterLink(a);
