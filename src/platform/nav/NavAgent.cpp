@@ -65,9 +65,6 @@ bool StandsOn(const dtNavMesh& mesh, dtPolyRef ref, float y, float surface, cons
     return !(std::fabs(y - surface) - climb > 0.0f);
 }
 
-// World units: a destination this close to the last one asked for is the same one.
-constexpr float kSameDestination = 1e-4f;
-
 // How far the followed path may end up from the mesh point under the transform before the
 // agent counts as moved somewhere else (a respawn, a fall, a long jump).
 float SeatTolerance(const NavMeshAgent& a) {
@@ -448,8 +445,7 @@ bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
     if (!baked || !s.onMesh) return false;
     // Asked again for the destination the path already leads to (bots ask every frame): the
     // corridor follows the agent by itself, so there is nothing to do.
-    if (s.hasPath && s.askedValid && s.revision == revision &&
-        glm::length(target - s.asked) <= kSameDestination) {
+    if (s.hasPath && s.askedValid && s.askedRevision == revision && target == s.asked) {
         TryEnterLink(a);
         return true;
     }
@@ -461,6 +457,7 @@ bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
     if (s.hasPath && glm::length(target - s.searched) <= std::max(a.replanDistance, 0.0f)) {
         if (s.status == NavMeshPathStatus::Partial) {
             s.asked = target;
+            s.askedRevision = revision;
             s.askedValid = true;
             return true;
         }
@@ -479,6 +476,7 @@ bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
             // (the end slides along the edge); once a move leaves the end where it was, asking
             // again would do the same and can be skipped.
             s.asked = target;
+            s.askedRevision = revision;
             s.askedValid = Same3(was, s.corridor.getTarget()) &&
                            wasCount == s.corridor.getPathCount() &&
                            wasLast == s.corridor.getLastPoly();

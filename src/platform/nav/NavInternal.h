@@ -119,6 +119,8 @@ struct NavAgentState {
     // changes nothing and costs nothing.
     Vector3 asked{0.0f};
     bool askedValid = false;
+    // The mesh's revision then: a change of the mesh since may move the destination's seat.
+    uint32_t askedRevision = 0;
     // The last full string-pull: its corners, flags and polygons, and the corridor and target
     // it pulled. Past the first corner the pull depends only on that corner, the corridor from
     // the corner's polygon on and the target, so while those hold, a step along the corridor

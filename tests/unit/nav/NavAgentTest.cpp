@@ -155,7 +155,6 @@ TEST_F(NavAgentTest, AskingAgainCostsNothingWhileRealChangesAndPushesReplan) {
     const Vector3 along(-7.8f, 0, 0.05f), pushed(-3.0f, 0, 16.2f);
     const Case cases[] = {
         {"the same destination again", nullptr, goal, false, false},
-        {"the same destination within a hair", nullptr, goal + Vector3(5e-5f, 0, 0), false, false},
         {"a step along the first straight, asking again", &along, goal, false, false},
         {"a destination 10 cm away: the path's end moves", nullptr, goal + Vector3(0.1f, 0, 0),
          false, true},
