@@ -43,6 +43,11 @@ struct RunResult {
     uint64_t heapLoad = 0;
     uint64_t heapLastHalf = 0;
     long long lastHalfFrames = 0;
+    // The steady window of the first level played: from a second after its play started,
+    // ten seconds of play or until it was decided or left, whichever came first (0 frames
+    // when play never ran that long), and the heap allocations in it.
+    uint64_t heapSteady = 0;
+    long long steadyFrames = 0;
 
     uint64_t stateHash = 0;
     int sceneLoads = 0;

@@ -72,6 +72,9 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
         {"last_half", r.heapLastHalf},
         {"last_half_frames", r.lastHalfFrames},
         {"per_frame_last_half", PerFrame(r.heapLastHalf, r.lastHalfFrames)},
+        {"steady", r.heapSteady},
+        {"steady_frames", r.steadyFrames},
+        {"per_frame_steady", PerFrame(r.heapSteady, r.steadyFrames)},
     };
     j["state_hash"] = HashText(r.stateHash);
     j["scene_loads"] = r.sceneLoads;
@@ -142,10 +145,11 @@ std::string ReportSummary(const RunOptions& options, const RunResult& r) {
     s += buf;
     std::snprintf(buf, sizeof buf,
                   "heap    %llu allocations in all (%llu loading the scene), %.2f per frame "
-                  "over the last %lld frames\n",
+                  "over the last %lld frames, %llu in %lld frames of steady play\n",
                   static_cast<unsigned long long>(r.heapTotal),
                   static_cast<unsigned long long>(r.heapLoad),
-                  PerFrame(r.heapLastHalf, r.lastHalfFrames), r.lastHalfFrames);
+                  PerFrame(r.heapLastHalf, r.lastHalfFrames), r.lastHalfFrames,
+                  static_cast<unsigned long long>(r.heapSteady), r.steadyFrames);
     s += buf;
     for (const LevelRecord& level : r.levelCharacters) {
         int finished = 0;

@@ -12,6 +12,7 @@
 #include "app/GameEngine.h"
 #include "app/RaceRecorder.h"
 #include "bots/AutoplayDriver.h"
+#include "level/GameManager.h"
 #include "level/LevelObserver.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
@@ -172,12 +173,17 @@ void RunSession::RunFixedFrames(RenderModule* window) {
     // began, without memory that grows with the run.
     HeapSamples heapAt;
     long long ran = 0;
+    SteadyWindow steady;
+    steady.skip = FramesFor(kSteadySkipSeconds, m_options.dt);
+    steady.length = FramesFor(kSteadySeconds, m_options.dt);
     for (long long f = 0; f < frames; ++f) {
         heapAt.At(f, AllocationCount());
         ran = f + 1;
         if (window && f == frames - 1 && !m_options.screenshotPath.empty())
             window->CaptureNextFrame(m_options.screenshotPath);
+        const uint64_t before = AllocationCount();
         m_engine->Frame(dt);
+        steady.Count(AllocationCount() - before);
         if (window && window->quitRequested()) break;
         // A balancing race is over once every character has finished or left; an
         // unattended run once it is back in the main menu (unless a picture of the menu after
@@ -191,6 +197,29 @@ void RunSession::RunFixedFrames(RenderModule* window) {
         const auto [half, count] = heapAt.AtOrBefore(ran / 2);
         MarkHalf(half, count);
     }
+    m_result.heapSteady = steady.allocations;
+    m_result.steadyFrames = steady.counted;
+}
+
+void RunSession::SteadyWindow::Count(uint64_t allocations) {
+    const GameManager* level = GameManager::manager;
+    if (done) return;
+    if (!level) {
+        // The first level was left (or there is none yet): a started window ends here.
+        done = first != nullptr;
+        return;
+    }
+    if (!first) {
+        if (!level->GameStart) return;
+        first = level;
+    }
+    if (level != first || level->GameOver) {
+        done = true;
+        return;
+    }
+    if (played++ < skip) return;
+    this->allocations += allocations;
+    done = ++counted >= length;
 }
 
 void RunSession::CollectFigures() {

@@ -18,6 +18,7 @@
 
 class AutoplayDriver;
 class Engine;
+class GameManager;
 class RaceRecorder;
 class RenderModule;
 
@@ -52,6 +53,21 @@ public:
     Engine& engine() { return *m_engine; }
 
 private:
+    // The steady window (RunResult::heapSteady): frames of the first level's play, counted
+    // after the frame that ran them.
+    static constexpr double kSteadySkipSeconds = 1.0;
+    static constexpr double kSteadySeconds = 10.0;
+    struct SteadyWindow {
+        long long skip = 0;
+        long long length = 0;
+        const GameManager* first = nullptr;
+        long long played = 0;
+        long long counted = 0;
+        uint64_t allocations = 0;
+        bool done = false;
+        void Count(uint64_t allocations);
+    };
+
     const RunOptions& m_options;
     RunResult& m_result;
     // The player's data folder, made before the count starts.
