@@ -1,5 +1,6 @@
 #include "app/RunSession.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -9,8 +10,10 @@
 #include "app/GameEngine.h"
 #include "app/RaceRecorder.h"
 #include "bots/AutoplayDriver.h"
+#include "character/PlayerController.h"
 #include "level/LevelObserver.h"
 #include "platform/Platform.h"
+#include "platform/audio/SoundCache.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavModule.h"
 #include "platform/render/RenderModule.h"
@@ -38,6 +41,13 @@ std::string ResolveScenePath(const std::string& scene, const fs::path& assetDir)
     return scene;
 }
 
+// Characters in play: every active character controller, player and bots.
+int CountCharacters(const Engine& engine) {
+    std::vector<PlayerController*> found;
+    engine.FindObjectsOfType(found);
+    return static_cast<int>(found.size());
+}
+
 long long CountObjects(const GameObject& go) {
     long long n = go.destroyed() ? 0 : 1;
     for (const auto& c : go.children()) n += CountObjects(*c);
@@ -53,6 +63,9 @@ RunSession::RunSession(const RunOptions& options, RunResult& result)
     // Made before counting: whether the folder had to be created is no part of the run, and
     // the same command must count the same allocations the first time and every time after.
     m_dataDir = UserDataDir(options.dataDir);
+    // So are the sounds: made, or read from the data folder, before the count (headless
+    // without the music, which nothing will hear).
+    SoundCache::Warm(SoundCache::FolderIn(m_dataDir), /*withMusic=*/!options.headless);
     m_wallStart = std::chrono::steady_clock::now();
     m_heapStart = AllocationCount();
 }
@@ -130,27 +143,61 @@ void RunSession::MarkHalf(long long frame, uint64_t heapCount) {
 }
 
 void RunSession::RunFixedFrames(RenderModule* window) {
-    const auto dt = static_cast<float>(m_options.dt);
     const long long frames =
         m_options.frames > 0 ? m_options.frames : FramesFor(m_options.seconds, m_options.dt);
     // A run may stop early (a finished race, a run back in the menu): the counts at every
     // frame let the last half of the frames actually run be measured, wherever it began.
-    std::vector<uint64_t> heapAt(static_cast<size_t>(frames) + 1, 0);
+    m_heapAt.assign(static_cast<size_t>(frames) + 1, 0);
     long long ran = 0;
-    for (long long f = 0; f < frames; ++f) {
-        heapAt[static_cast<size_t>(f)] = AllocationCount();
+    const long long from =
+        m_options.measureFrom > 0 ? std::min(m_options.measureFrom, frames) : frames;
+    bool going = true;
+    for (long long f = 0; f < from && going; ++f) {
         ran = f + 1;
-        if (window && f == frames - 1 && !m_options.screenshotPath.empty())
-            window->CaptureNextFrame(m_options.screenshotPath);
-        m_engine->Frame(dt);
-        if (window && window->quitRequested()) break;
-        // A balancing race is over once every character has finished or left; an
-        // unattended run once it is back in the main menu (unless a picture of the menu after
-        // the run is wanted: then it stays there until the last frame).
-        if (m_options.noQuota && m_recorder->raceDone()) break;
-        if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) break;
+        going = PlayFrame(f, frames, window);
     }
-    MarkHalf(ran / 2, ran > 0 ? heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
+    if (going && from < frames) {
+        m_result.measured.asked = true;
+        m_result.measured.fromFrame = from;
+        m_result.measured.characters = CountCharacters(*m_engine);
+        const long long steps0 = m_engine->clock().fixedSteps;
+        const uint64_t heap0 = AllocationCount();
+        const auto wall0 = std::chrono::steady_clock::now();
+        ran = MeasuredFrames(from, frames, window);
+        m_result.measured.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        m_result.measured.frames = ran - from;
+        m_result.measured.fixedSteps = m_engine->clock().fixedSteps - steps0;
+        m_result.measured.heap = AllocationCount() - heap0;
+        m_result.measured.charactersAtEnd = CountCharacters(*m_engine);
+    }
+    MarkHalf(ran / 2, ran > 0 ? m_heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
+}
+
+bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window) {
+    m_heapAt[static_cast<size_t>(f)] = AllocationCount();
+    if (window && f == frames - 1 && !m_options.screenshotPath.empty())
+        window->CaptureNextFrame(m_options.screenshotPath);
+    m_engine->Frame(static_cast<float>(m_options.dt));
+    if (window && window->quitRequested()) return false;
+    // A balancing race is over once every character has finished or left; an unattended
+    // run once it is back in the main menu (unless a picture of the menu after the run is
+    // wanted: then it stays there until the last frame).
+    if (m_options.noQuota && m_recorder->raceDone()) return false;
+    if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) return false;
+    return true;
+}
+
+// Kept out of line under this name: the profiler counts what runs inside it and nothing else
+// (callgrind --toggle-collect=RunSession::MeasuredFrames*).
+[[gnu::noinline]] long long RunSession::MeasuredFrames(long long from, long long frames,
+                                                       RenderModule* window) {
+    long long ran = from;
+    for (long long f = from; f < frames; ++f) {
+        ran = f + 1;
+        if (!PlayFrame(f, frames, window)) break;
+    }
+    return ran;
 }
 
 void RunSession::CollectFigures() {

@@ -12,6 +12,8 @@ namespace SoundBank {
 // Music lives in SoundBankMusic.cpp.
 std::vector<float> MenuMusic();
 std::vector<float> LevelMusic();
+int MenuMusicFrames();
+int LevelMusicFrames();
 
 namespace {
 
@@ -121,9 +123,9 @@ std::vector<float> Beep(double hz, double len, double decay, float peak) {
 std::vector<float> CountdownGo() {
     Osc a, b, c;
     const double len = 0.7;
+    const double hzA = NoteHz(88), hzB = NoteHz(95), hzC = NoteHz(100);
     auto s = Render(len, [&](double t) {
-        const float tone = a.SoftSquare(NoteHz(88)) * 0.6f + b.Sine(NoteHz(95)) * 0.5f +
-                           c.Sine(NoteHz(100)) * 0.2f;
+        const float tone = a.SoftSquare(hzA) * 0.6f + b.Sine(hzB) * 0.5f + c.Sine(hzC) * 0.2f;
         return tone * Pluck(t, 0.004, 0.28) * Tail(t, len, 0.08);
     });
     Normalize(s, 0.7f);
@@ -145,9 +147,10 @@ std::vector<float> UiClick() {
 std::vector<float> Coin() {
     Osc o;
     const double len = 0.4;
+    const double low = NoteHz(83), high = NoteHz(88);
     auto s = Render(len, [&](double t) {
         const bool second = t >= 0.07;
-        const double hz = NoteHz(second ? 88 : 83);
+        const double hz = second ? high : low;
         const double since = second ? t - 0.07 : t;
         return o.SoftSquare(hz) * (second ? Pluck(since, 0.002, 0.13) : 1.0f) * Tail(t, len, 0.05);
     });
@@ -171,10 +174,11 @@ std::vector<float> Win() {
         }
     }
     Osc sh;
+    const double shimmer = NoteHz(96);
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         s[i] +=
-            0.06f * sh.Sine(NoteHz(96) * (1.0 + 0.01 * Sine(7.0 * t))) * Pluck(t - 0.44, 0.05, 0.4);
+            0.06f * sh.Sine(shimmer * (1.0 + 0.01 * Sine(7.0 * t))) * Pluck(t - 0.44, 0.05, 0.4);
         s[i] *= Tail(t, len, 0.3);
     }
     Normalize(s, 0.75f);
@@ -185,6 +189,8 @@ std::vector<float> Win() {
 std::vector<float> Lose() {
     const double notes[] = {67, 66, 65, 64};
     const double len = 1.8;
+    double hz[4];
+    for (int k = 0; k < 4; ++k) hz[k] = NoteHz(notes[k]);
     Osc o;
     OnePole lp;
     auto s = Render(len, [&](double t) {
@@ -192,8 +198,7 @@ std::vector<float> Lose() {
         const double since = t - 0.32 * k;
         const double wobble = k == 3 ? 1.0 + 0.025 * Sine(5.5 * since) : 1.0;
         const float env = k == 3 ? Pluck(since, 0.02, 0.6) : Pluck(since, 0.02, 0.18);
-        return lp.Lowpass(o.SoftSquare(NoteHz(notes[k]) * wobble), 1800.0) * env *
-               Tail(t, len, 0.2);
+        return lp.Lowpass(o.SoftSquare(hz[k] * wobble), 1800.0) * env * Tail(t, len, 0.2);
     });
     Normalize(s, 0.6f);
     return s;
@@ -240,6 +245,8 @@ struct Entry {
     std::string_view name;
     int channels;
     std::vector<float> (*make)();
+    // Set for the clips whose length is known without making them.
+    int (*frames)() = nullptr;
 };
 
 template <int N>
@@ -283,8 +290,8 @@ const Entry kEntries[] = {
     {"lose", 1, &Lose},
     {"bounce", 1, &Bounce},
     {"splash", 1, &Splash},
-    {"music_menu", 2, &MenuMusic},
-    {"music_level", 2, &LevelMusic},
+    {"music_menu", 2, &MenuMusic, &MenuMusicFrames},
+    {"music_level", 2, &LevelMusic, &LevelMusicFrames},
 };
 
 }  // namespace
@@ -307,6 +314,16 @@ std::unique_ptr<AudioClip> Make(std::string_view name) {
     for (const Entry& e : kEntries)
         if (e.name == name) return MakeClip(name, e.channels, e.make());
     return nullptr;
+}
+
+bool Shape(std::string_view name, int& channels, int& frames) {
+    for (const Entry& e : kEntries)
+        if (e.name == name && e.frames) {
+            channels = e.channels;
+            frames = e.frames();
+            return true;
+        }
+    return false;
 }
 
 }  // namespace SoundBank
