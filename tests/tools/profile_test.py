@@ -70,6 +70,18 @@ class ProfileToolTest(unittest.TestCase):
             with self.subTest(area):
                 self.assertAlmostEqual(areas.get(area, 0.0), expected.get(area, 0.0), places=6)
 
+    def test_inclusive_cost_counts_callees_once_and_a_recursion_not_again(self):
+        cases = [
+            (r"^Engine::Frame\(", 990),
+            (r"^PhysicsWorld::OnFixedStep\(", 600),
+            (r"^btDbvt::collideTV\(", 400),  # its call to itself is inside its own cost
+            (r"^(PhysicsWorld::OnFixedStep|btDiscreteDynamicsWorld::stepSimulation)\(", 600),
+            (r"^NoSuchFunction", 0),
+        ]
+        for pattern, cost in cases:
+            with self.subTest(pattern):
+                self.assertEqual(self.tool.inclusive(self.own, self.edges, pattern), cost)
+
     def test_the_table_is_per_physics_step_and_per_character_step(self):
         areas = self.tool.split_by_area(self.own, self.edges, self.rules)
         measured = {"from_frame": 900, "frames": 6, "fixed_steps": 5, "characters": 20,
