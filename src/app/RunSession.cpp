@@ -41,13 +41,6 @@ std::string ResolveScenePath(const std::string& scene, const fs::path& assetDir)
     return scene;
 }
 
-// Characters in play: every active character controller, player and bots.
-int CountCharacters(const Engine& engine) {
-    std::vector<PlayerController*> found;
-    engine.FindObjectsOfType(found);
-    return static_cast<int>(found.size());
-}
-
 long long CountObjects(const GameObject& go) {
     long long n = go.destroyed() ? 0 : 1;
     for (const auto& c : go.children()) n += CountObjects(*c);
@@ -66,6 +59,8 @@ RunSession::RunSession(const RunOptions& options, RunResult& result)
     // So are the sounds: made, or read from the data folder, before the count (headless
     // without the music, which nothing will hear).
     SoundCache::Warm(SoundCache::FolderIn(m_dataDir), /*withMusic=*/!options.headless);
+    // Room to count the characters of a crowded race without allocating inside the count.
+    m_found.reserve(512);
     m_wallStart = std::chrono::steady_clock::now();
     m_heapStart = AllocationCount();
 }
@@ -159,7 +154,7 @@ void RunSession::RunFixedFrames(RenderModule* window) {
     if (going && from < frames) {
         m_result.measured.asked = true;
         m_result.measured.fromFrame = from;
-        m_result.measured.characters = CountCharacters(*m_engine);
+        m_result.measured.characters = CountCharacters();
         const long long steps0 = m_engine->clock().fixedSteps;
         const uint64_t heap0 = AllocationCount();
         const auto wall0 = std::chrono::steady_clock::now();
@@ -169,9 +164,15 @@ void RunSession::RunFixedFrames(RenderModule* window) {
         m_result.measured.frames = ran - from;
         m_result.measured.fixedSteps = m_engine->clock().fixedSteps - steps0;
         m_result.measured.heap = AllocationCount() - heap0;
-        m_result.measured.charactersAtEnd = CountCharacters(*m_engine);
+        m_result.measured.charactersAtEnd = CountCharacters();
     }
     MarkHalf(ran / 2, ran > 0 ? m_heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
+}
+
+int RunSession::CountCharacters() {
+    m_found.clear();
+    m_engine->FindObjectsOfType(m_found);
+    return static_cast<int>(m_found.size());
 }
 
 bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window) {

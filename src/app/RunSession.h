@@ -18,6 +18,7 @@
 #include "app/LevelReport.h"
 
 class AutoplayDriver;
+class PlayerController;
 class Engine;
 class RaceRecorder;
 class RenderModule;
@@ -68,6 +69,9 @@ private:
     uint64_t m_heapAtHalf = 0;
     // The heap count before each frame of RunFixedFrames.
     std::vector<uint64_t> m_heapAt;
+    // Characters in play (every active controller, player and bots), into m_found.
+    int CountCharacters();
+    std::vector<PlayerController*> m_found;
     std::unique_ptr<Engine> m_engine;
     AutoplayDriver* m_driver = nullptr;
     RaceRecorder* m_recorder = nullptr;
