@@ -56,9 +56,9 @@ RunSession::RunSession(const RunOptions& options, RunResult& result)
     // Made before counting: whether the folder had to be created is no part of the run, and
     // the same command must count the same allocations the first time and every time after.
     m_dataDir = UserDataDir(options.dataDir);
-    // So are the sounds: made, or read from the data folder, before the count (headless
-    // without the music, which nothing will hear).
-    SoundCache::Warm(SoundCache::FolderIn(m_dataDir), /*withMusic=*/!options.headless);
+    // So are the sounds a sound card will play: made, or read from the data folder, before
+    // the count. Headless nothing is heard, and nothing made.
+    if (!options.headless) SoundCache::Warm(SoundCache::FolderIn(m_dataDir));
     // Room to count the characters of a crowded race without allocating inside the count.
     m_found.reserve(512);
     m_wallStart = std::chrono::steady_clock::now();

@@ -54,7 +54,7 @@ AudioClip* AudioModule::clip(std::string_view name) {
     std::shared_ptr<AudioClip> made;
     int channels = 0, frames = 0;
     if (!m_sdl && SoundBank::Shape(name, channels, frames)) {
-        // Nothing will hear it unless a test renders it: made then, if ever.
+        // Nothing hears the null device: made when something renders it, if ever.
         made = std::make_shared<AudioClip>();
         made->name = std::string(name);
         made->channels = channels;

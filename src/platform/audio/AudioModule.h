@@ -4,8 +4,8 @@
 //
 // Clips come from the process's sound cache (SoundCache.h): made once, kept in memory for
 // every later engine and scene load, and on disk in the folder the module is given. With the
-// null device the music is not made at all until something renders it (a run that plays
-// nothing never does): its clip has its length, and no samples until then.
+// null device no sound is made until something renders it (a run that plays nothing never
+// does): its clip has its length, and no samples until then.
 //
 // The null device (headless runs, tests, or when no sound card opens) lets time pass for the
 // mixer every frame, in the late-update phase after everything that may play a sound, so
@@ -67,8 +67,8 @@ public:
 
     AudioMixer& mixer() { return m_mixer; }
     // A clip by name: one of the game's own sounds (from the sound cache on first use; with
-    // the null device the music stays pending until rendered) or one added with AddClip;
-    // null when there is none of that name.
+    // the null device it stays pending until rendered) or one added with AddClip; null when
+    // there is none of that name.
     AudioClip* clip(std::string_view name);
     // Makes every pending clip (Render does this first).
     void MakePendingClips();

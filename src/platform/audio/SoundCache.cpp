@@ -127,11 +127,8 @@ fs::path FolderIn(const fs::path& dataDir) {
     return dataDir / "sounds";
 }
 
-void Warm(const fs::path& folder, bool withMusic) {
-    for (std::string_view name : SoundBank::Names()) {
-        int channels = 0, frames = 0;
-        if (withMusic || !SoundBank::Shape(name, channels, frames)) Get(name, folder);
-    }
+void Warm(const fs::path& folder) {
+    for (std::string_view name : SoundBank::Names()) Get(name, folder);
 }
 
 fs::path FileOf(const fs::path& folder, std::string_view name) {

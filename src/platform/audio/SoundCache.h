@@ -33,10 +33,10 @@ std::shared_ptr<AudioClip> Get(std::string_view name, const std::filesystem::pat
 // Where a data folder keeps the sounds.
 std::filesystem::path FolderIn(const std::filesystem::path& dataDir);
 
-// Gets every clip of the bank into memory (from `folder` or made), the music only `withMusic`:
-// a run does this before it counts its heap, so whether the sounds were on disk already
-// changes nothing it reports.
-void Warm(const std::filesystem::path& folder, bool withMusic);
+// Gets every clip of the bank into memory (from `folder` or made): a run with a sound card
+// does this before it counts its heap, so whether the sounds were on disk already changes
+// nothing it reports.
+void Warm(const std::filesystem::path& folder);
 
 // The file a clip is kept in, and the key it must carry.
 std::filesystem::path FileOf(const std::filesystem::path& folder, std::string_view name);

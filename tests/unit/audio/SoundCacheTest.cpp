@@ -1,8 +1,8 @@
 // The sound cache: a clip is made once, then comes from memory and, in a later process, from
 // the data folder; a file it cannot trust (another synthesis version, a wrong size, a damaged
 // sample, not a clip at all) is made again and written anew; a folder that cannot be written
-// costs the saving only. With the null device the music is not made until something renders
-// it, and its length is right all the same.
+// costs the saving only. With the null device no sound is made until something renders it,
+// and its length is right all the same.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioModule.h"
@@ -131,7 +132,6 @@ TEST(SoundCacheTest, AFolderThatCannotBeWrittenCostsTheSavingOnlyAndTheSoundStil
     AudioClip* jump = audio->clip("jump");
     ASSERT_NE(jump, nullptr);
     EXPECT_GT(jump->frames(), 0);
-    EXPECT_FALSE(fs::exists(blocked));
 
     auto* source = engine.CreateObject("Speaker")->AddComponent<AudioSource>();
     source->playOnAwake = false;
@@ -140,29 +140,29 @@ TEST(SoundCacheTest, AFolderThatCannotBeWrittenCostsTheSavingOnlyAndTheSoundStil
     source->Play();
     std::vector<float> out;
     audio->nullDevice()->Render(out, 2400);
+    EXPECT_FALSE(jump->pending()) << "made for the render";
+    EXPECT_FALSE(fs::exists(blocked));
     float peak = 0.0f;
     for (float v : out) peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.1f);
 }
 
-TEST(SoundCacheTest, WithTheNullDeviceMusicIsMadeOnlyWhenRenderedAndItsLengthIsRightMeanwhile) {
+TEST(SoundCacheTest, WithTheNullDeviceASoundIsMadeOnlyWhenRenderedAndItsLengthIsRightMeanwhile) {
     SoundCache::ForgetMemory();
     Engine engine;
     AddAudioModules(engine, false);
     AudioModule* audio = AudioModule::Of(engine);
-    for (const char* name : {"music_menu", "music_level"}) {
-        SCOPED_TRACE(name);
-        AudioClip* music = audio->clip(name);
-        ASSERT_NE(music, nullptr);
-        EXPECT_TRUE(music->pending());
-        EXPECT_TRUE(music->samples.empty()) << "not made";
+    for (std::string_view name : SoundBank::Names()) {
+        SCOPED_TRACE(std::string(name));
+        AudioClip* clip = audio->clip(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->pending());
+        EXPECT_TRUE(clip->samples.empty()) << "not made";
         const auto made = SoundBank::Make(name);
-        EXPECT_EQ(music->channels, made->channels);
-        EXPECT_EQ(music->frames(), made->frames());
-        EXPECT_FLOAT_EQ(music->length(), made->length());
+        EXPECT_EQ(clip->channels, made->channels);
+        EXPECT_EQ(clip->frames(), made->frames());
+        EXPECT_FLOAT_EQ(clip->length(), made->length());
     }
-    // Effects are made at once.
-    EXPECT_FALSE(audio->clip("jump")->pending());
 
     AudioClip* music = audio->clip("music_level");
     auto* source = engine.CreateObject("Radio")->AddComponent<AudioSource>();
