@@ -426,19 +426,21 @@ void BM_RacePhysicsAgainstBareTwin(benchmark::State& state) {
     }
     BulletTwin twin(race.world().bulletWorld());
     for (int i = 0; i < 50; ++i) twin.Step();
-    double bareSeconds = 0;
+    double gameSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
+        // The clock ran through the warm-up too: only what the measured steps add counts.
         const double game0 = race.stepSeconds();
         for (int s = 0; s < kRaceSteps; ++s) race.MeasuredStep();
+        gameSeconds += race.stepSeconds() - game0;
         const auto t0 = std::chrono::steady_clock::now();
         for (int s = 0; s < kRaceSteps; ++s) twin.MeasuredStep();
         bareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(race.stepSeconds() - game0);
     }
     g_twin.ran = true;
-    g_twin.gameUs = race.stepSeconds() / kRaceSteps * 1e6;
+    g_twin.gameUs = gameSeconds / kRaceSteps * 1e6;
     g_twin.bareUs = bareSeconds / kRaceSteps * 1e6;
-    g_twin.ratio = bareSeconds > 0 ? race.stepSeconds() / bareSeconds : 0;
+    g_twin.ratio = bareSeconds > 0 ? gameSeconds / bareSeconds : 0;
     g_twin.objects = twin.objects();
     g_twin.characters = race.characters();
     state.counters["game_step_us"] = g_twin.gameUs;
