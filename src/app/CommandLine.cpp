@@ -145,6 +145,13 @@ constexpr Option kOptions[] = {
      .help = "how the advertising service's ads load: ready (default), none\n"
              "(nothing is ever ready), fail, or slow (30 game seconds)",
      .store = [](CommandLine& cl, const Value& v) { cl.options.ads = std::string(v.text); }},
+    {.name = "--measure-from", .arg = "F", .kind = Kind::Whole, .wlo = 1, .whi = kMaxFrames,
+     .what = "a frame number",
+     .help = "frames before F are warm-up; the report's \"measured\" block (and\n"
+             "./dev profile) counts the frames from F on",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.measureFrom = static_cast<long long>(v.whole);
+     }},
     {.name = "--help", .shortName = "-h",
      .help = "this text",
      .store = [](CommandLine& cl, const Value&) { cl.help = true; }},

@@ -40,6 +40,10 @@ struct RunOptions {
     bool noQuota = false;
     // --ads: how the advertising service's loads end ("ready", "none", "fail", "slow").
     std::string ads = "ready";
+    // --measure-from: frames before this one are warm-up. The frames from it on run inside
+    // RunSession::MeasuredFrames (what ./dev profile has callgrind count) and the report's
+    // "measured" block gives their frames, physics steps and characters. 0: not asked.
+    long long measureFrom = 0;
 };
 
 struct CommandLine {

@@ -91,6 +91,19 @@ struct RunResult {
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
 
+    // The frames from --measure-from on: their count, physics steps, heap allocations and
+    // wall time, and the characters in play when they began and when they ended.
+    struct Measured {
+        bool asked = false;
+        long long fromFrame = 0;
+        long long frames = 0;
+        long long fixedSteps = 0;
+        uint64_t heap = 0;
+        double wallSeconds = 0.0;
+        int characters = 0;
+        int charactersAtEnd = 0;
+    } measured;
+
     // Windowed runs: whether the window opened (when not, `windowError` says why and the
     // run did not start), its size, and the draw calls of the last frame.
     bool windowed = false;

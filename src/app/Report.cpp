@@ -76,6 +76,14 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
         {"steady_frames", r.steadyFrames},
         {"per_frame_steady", PerFrame(r.heapSteady, r.steadyFrames)},
     };
+    if (r.measured.asked)
+        j["measured"] = {{"from_frame", r.measured.fromFrame},
+                         {"frames", r.measured.frames},
+                         {"fixed_steps", r.measured.fixedSteps},
+                         {"heap_allocations", r.measured.heap},
+                         {"wall_seconds", r.measured.wallSeconds},
+                         {"characters", r.measured.characters},
+                         {"characters_at_end", r.measured.charactersAtEnd}};
     j["state_hash"] = HashText(r.stateHash);
     j["scene_loads"] = r.sceneLoads;
     j["objects"] = r.objects;

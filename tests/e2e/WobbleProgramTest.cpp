@@ -81,6 +81,39 @@ TEST(WobbleProgram, SameCommandGivesTheSameReport) {
     EXPECT_EQ(a, b) << json::diff(a, b).dump(2);
 }
 
+// The profiler's window: the frames from --measure-from on are counted apart, and measuring
+// them changes nothing of the run.
+TEST(WobbleProgram, AMeasuredWindowCountsItsFramesAndStepsAndChangesNothing) {
+    e2e::ScratchDir dir;
+    auto plain = PlaygroundArgs(dir, "2", "plain.json");
+    auto measured = PlaygroundArgs(dir, "2", "measured.json");
+    measured.insert(measured.end(), {"--measure-from", "90"});
+    ASSERT_EQ(e2e::RunWobble(dir, plain).exitCode, 0);
+    const auto run = e2e::RunWobble(dir, measured);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json a = ReadReport(dir / "plain.json");
+    const json b = ReadReport(dir / "measured.json");
+    EXPECT_FALSE(a.contains("measured"));
+    EXPECT_EQ(a["state_hash"], b["state_hash"]);
+    EXPECT_EQ(a["heap_allocations"]["total"], b["heap_allocations"]["total"]);
+    const json& m = b["measured"];
+    EXPECT_EQ(m["from_frame"], 90);
+    EXPECT_EQ(m["frames"], 30) << "120 frames in all";
+    // Half a second of 0.02 s steps, give or take the one the step margin lets in early.
+    EXPECT_GE(m["fixed_steps"].get<long long>(), 24);
+    EXPECT_LE(m["fixed_steps"].get<long long>(), 26);
+    EXPECT_LE(m["heap_allocations"].get<long long>(),
+              b["heap_allocations"]["total"].get<long long>());
+    EXPECT_GT(m["wall_seconds"].get<double>(), 0.0);
+    EXPECT_EQ(m["characters"], m["characters_at_end"]);
+
+    // A window past the end of the run is no window.
+    auto late = PlaygroundArgs(dir, "1", "late.json");
+    late.insert(late.end(), {"--measure-from", "600"});
+    ASSERT_EQ(e2e::RunWobble(dir, late).exitCode, 0);
+    EXPECT_FALSE(ReadReport(dir / "late.json").contains("measured"));
+}
+
 TEST(WobbleProgram, SeedChangesTheState) {
     e2e::ScratchDir dir;
     ASSERT_EQ(e2e::RunWobble(dir, PlaygroundArgs(dir, "0.5", "a.json", "7")).exitCode, 0);

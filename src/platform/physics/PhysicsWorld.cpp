@@ -306,6 +306,10 @@ size_t PhysicsWorld::touchingPairCount() const {
         if (!p.dead) ++n;
     return n;
 }
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    return *m_impl->world;
+}
+
 long long PhysicsWorld::steps() const {
     return m_impl->steps;
 }

@@ -38,6 +38,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsTypes.h"
 
+class btDiscreteDynamicsWorld;
 class Collider;
 class PhysicsWorld;
 class PhysicsWorldImpl;
@@ -131,6 +132,8 @@ public:
     // probe's kept answer instead.
     long long queriesRun() const;
     long long probesReused() const;
+    // Bullet's own world, for the bench that steps a bare twin of the same bodies beside it.
+    btDiscreteDynamicsWorld& bulletWorld();
 
     // Heap allocations made for Bullet in this process (they do not pass through operator
     // new). Bullet's small blocks come from pooled slabs, so this grows only while a scene
