@@ -40,6 +40,20 @@ struct RunOptions {
     bool noQuota = false;
     // --ads: how the advertising service's loads end ("ready", "none", "fail", "slow").
     std::string ads = "ready";
+
+    // Recording and replaying (app/Recording.h). --record: where to write the run's
+    // recording; --replay: a recording to play back (its options replace the run's own).
+    std::string recordPath;
+    std::string replayPath;
+    // --hash-every-frame: the report lists the state hash after every frame.
+    bool hashEveryFrame = false;
+    // --runs: whole runs played back to back in one engine, 1..1000000 (a soak); the length
+    // options then bound each run.
+    int runs = 1;
+    // --runs was given: the run is a soak (also of one run), reported run by run.
+    bool soak = false;
+    // --fresh-data: each of those runs starts from a data folder of its own, empty.
+    bool freshData = false;
 };
 
 struct CommandLine {

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/anim/AnimationModule.h"
@@ -146,4 +147,65 @@ uint64_t StateHash(const Engine& engine) {
     Rng probe = const_cast<Engine&>(engine).rng();
     out.U64(probe.NextU32());
     return out.h;
+}
+
+// ---------------------------------------------------------------------------------------
+// Non-finite state
+
+namespace {
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::string VecText(const Vector3& v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", static_cast<double>(v.x),
+                  static_cast<double>(v.y), static_cast<double>(v.z));
+    return buf;
+}
+
+// Walks without building a path: the path is made only for the object at fault.
+const GameObject* FindNonFinite(const GameObject& go, std::string& what) {
+    if (go.destroyed()) return nullptr;
+    const Transform& t = go.transform();
+    const Quaternion q = t.rotation();
+    if (!Finite(t.position())) {
+        what = "position " + VecText(t.position());
+        return &go;
+    }
+    if (!std::isfinite(q.w) || !Finite(Vector3(q.x, q.y, q.z))) {
+        what = "rotation";
+        return &go;
+    }
+    for (const auto& c : go.components()) {
+        if (c->destroyed()) continue;
+        if (const auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
+            if (!Finite(body->velocity())) {
+                what = "velocity " + VecText(body->velocity());
+                return &go;
+            }
+            if (!Finite(body->angularVelocity())) {
+                what = "angular velocity " + VecText(body->angularVelocity());
+                return &go;
+            }
+        }
+    }
+    for (const auto& child : go.children())
+        if (const GameObject* bad = FindNonFinite(*child, what)) return bad;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string NonFiniteState(const Engine& engine) {
+    std::string what;
+    for (const auto& root : engine.roots()) {
+        const GameObject* bad = FindNonFinite(*root, what);
+        if (!bad) continue;
+        std::string path = bad->name();
+        for (const GameObject* p = bad->parent(); p; p = p->parent()) path = p->name() + "/" + path;
+        return path + ": " + what;
+    }
+    return {};
 }
