@@ -165,47 +165,49 @@ std::string VecText(const Vector3& v) {
     return buf;
 }
 
-// Walks without building a path: the path is made only for the object at fault.
+// A world pose is made of the local poses above it, so a non-finite one shows in a local
+// value on its way: checking those keeps the walk to one look per object.
 const GameObject* FindNonFinite(const GameObject& go, std::string& what) {
     if (go.destroyed()) return nullptr;
     const Transform& t = go.transform();
-    const Quaternion q = t.rotation();
-    if (!Finite(t.position())) {
-        what = "position " + VecText(t.position());
+    const Quaternion& q = t.localRotation();
+    if (!Finite(t.localPosition())) {
+        what = "local position " + VecText(t.localPosition());
         return &go;
     }
     if (!std::isfinite(q.w) || !Finite(Vector3(q.x, q.y, q.z))) {
-        what = "rotation";
+        what = "local rotation";
         return &go;
     }
-    for (const auto& c : go.components()) {
-        if (c->destroyed()) continue;
-        if (const auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
-            if (!Finite(body->velocity())) {
-                what = "velocity " + VecText(body->velocity());
-                return &go;
-            }
-            if (!Finite(body->angularVelocity())) {
-                what = "angular velocity " + VecText(body->angularVelocity());
-                return &go;
-            }
-        }
+    if (!Finite(t.localScale())) {
+        what = "local scale " + VecText(t.localScale());
+        return &go;
     }
     for (const auto& child : go.children())
         if (const GameObject* bad = FindNonFinite(*child, what)) return bad;
     return nullptr;
 }
 
+std::string PathOf(const GameObject& go) {
+    std::string path = go.name();
+    for (const GameObject* p = go.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
 }  // namespace
 
 std::string NonFiniteState(const Engine& engine) {
     std::string what;
-    for (const auto& root : engine.roots()) {
-        const GameObject* bad = FindNonFinite(*root, what);
-        if (!bad) continue;
-        std::string path = bad->name();
-        for (const GameObject* p = bad->parent(); p; p = p->parent()) path = p->name() + "/" + path;
-        return path + ": " + what;
-    }
+    for (const auto& root : engine.roots())
+        if (const GameObject* bad = FindNonFinite(*root, what)) return PathOf(*bad) + ": " + what;
+    if (const PhysicsWorld* world = engine.Module<PhysicsWorld>())
+        for (const Rigidbody* body : world->bodies()) {
+            if (body->destroyed()) continue;
+            if (!Finite(body->velocity()))
+                return PathOf(body->gameObject()) + ": velocity " + VecText(body->velocity());
+            if (!Finite(body->angularVelocity()))
+                return PathOf(body->gameObject()) + ": angular velocity " +
+                       VecText(body->angularVelocity());
+        }
     return {};
 }

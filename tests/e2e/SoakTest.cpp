@@ -26,9 +26,10 @@ RunOptions Soak(const e2e::ScratchDir& dir, int runs) {
 
 TEST(Soak, RunsBackToBackLeaveTheProcessAsTheFirstRunLeftIt) {
     e2e::ScratchDir dir;
-    const RunResult r = RunHeadless(Soak(dir, 3));
+    // Two runs keep the sanitised build's share of CI small; ./dev soak plays hundreds.
+    const RunResult r = RunHeadless(Soak(dir, 2));
     ASSERT_TRUE(r.loaded) << r.error;
-    ASSERT_EQ(r.runs.size(), 3u);
+    ASSERT_EQ(r.runs.size(), 2u);
     for (size_t i = 0; i < r.runs.size(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i + 1));
         const RunResult::SoakRun& run = r.runs[i];
@@ -44,13 +45,13 @@ TEST(Soak, RunsBackToBackLeaveTheProcessAsTheFirstRunLeftIt) {
     EXPECT_NE(r.runs[0].levels[0].buildIndex, r.runs[1].levels[0].buildIndex);
     int wins = 0;
     for (const auto& run : r.runs) wins += run.result == "win";
-    EXPECT_EQ(r.runs[2].crowns, wins);
+    EXPECT_EQ(r.runs[1].crowns, wins);
     // The report's levels are the last run's.
-    EXPECT_EQ(r.levels.size(), r.runs[2].levels.size());
+    EXPECT_EQ(r.levels.size(), r.runs[1].levels.size());
 #if !defined(__SANITIZE_ADDRESS__)
     // Address sanitising holds freed memory back on purpose, so memory is judged only in
     // plain builds: a few megabytes of allocator slack, not a level's worth per run.
-    const double grown = static_cast<double>(r.runs[2].process.rssBytes) -
+    const double grown = static_cast<double>(r.runs[1].process.rssBytes) -
                          static_cast<double>(r.runs[0].process.rssBytes);
     EXPECT_LT(grown, 8.0 * 1048576.0) << "resident memory grew by " << grown / 1048576.0 << " MB";
 #endif

@@ -86,6 +86,8 @@ public:
 
     // Bodies and colliders currently in the world.
     size_t bodyCount() const;
+    // The bodies themselves, in the order they joined.
+    const std::vector<Rigidbody*>& bodies() const;
     size_t colliderCount() const;
     // Collider pairs that touched or overlapped after the last step.
     size_t touchingPairCount() const;
