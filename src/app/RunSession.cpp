@@ -84,6 +84,9 @@ std::vector<Recording::DataFile> DataFiles(const fs::path& dir) {
     return files;
 }
 
+// Frames between two finite-state checks of an ordinary run: a second of game time.
+constexpr long long kFiniteCheckEvery = 60;
+
 // Per soak run, under the player's data folder.
 fs::path SoakRunDir(const fs::path& base, int run) {
     return base / ("soak-run-" + std::to_string(run));
@@ -225,8 +228,12 @@ bool RunSession::AfterFrame(float dt) {
             }
         }
     }
-    // A NaN spreads through the physics world within a step or two: the frame it first
-    // shows is the one to look at, and nothing after it means anything.
+    // A NaN spreads through the physics world within a step or two, and nothing after it
+    // means anything. Soaks, recordings and replays look every frame, so the frame named is
+    // the first to show it; other runs (balance sweeps) every kFiniteCheckEvery frames, which
+    // costs them next to nothing.
+    const bool everyFrame = m_options.soak || m_recording || m_replay;
+    if (!everyFrame && m_frame % kFiniteCheckEvery != 0) return true;
     if (const std::string bad = NonFiniteState(*m_engine); !bad.empty()) {
         r.nonFinite = bad;
         r.nonFiniteFrame = m_frame;
