@@ -86,7 +86,8 @@ public:
 
     // Bodies and colliders currently in the world.
     size_t bodyCount() const;
-    // The bodies themselves, in the order they joined.
+    // The bodies themselves, in serial order (the renderer follows their steps to draw
+    // them between two).
     const std::vector<Rigidbody*>& bodies() const;
     size_t colliderCount() const;
     // Collider pairs that touched or overlapped after the last step.
