@@ -163,9 +163,12 @@ uint64_t FileHash(const fs::path& file, uint64_t seed) {
     return h;
 }
 
+// The key names scenes use, registered with the platform's types.
 const EnumTable& Keys() {
-    RegisterPlatformTypes();
-    static const EnumTable* table = EnumRegistry::Find(std::type_index(typeid(KeyCode)));
+    static const EnumTable* table = [] {
+        RegisterPlatformTypes();
+        return EnumRegistry::Find(std::type_index(typeid(KeyCode)));
+    }();
     return *table;
 }
 
@@ -526,15 +529,19 @@ bool ReadRecording(std::string_view text, Recording& out, std::string& error) {
 // --- identities --------------------------------------------------------------------------
 
 std::string BuildIdentity() {
+    // The executable does not change under a running process: read once.
+    static const std::string identity = [] {
 #ifdef NDEBUG
-    std::string kind = "optimised";
+        const std::string kind = "optimised";
 #else
-    std::string kind = "debug";
+        const std::string kind = "debug";
 #endif
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return kind + " (executable unknown)";
-    return kind + " " + exe.filename().string() + " " + Hex(FileHash(exe, 0));
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return kind + " (executable unknown)";
+        return kind + " " + exe.filename().string() + " " + Hex(FileHash(exe, 0));
+    }();
+    return identity;
 }
 
 std::string AssetsFingerprint(const std::string& assetDir) {

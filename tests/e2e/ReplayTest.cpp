@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "app/RunSession.h"
 #include "e2e/E2eSupport.h"
 #include "platform/input/InputInjector.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/PrefsStore.h"
 
 namespace {
 
@@ -85,6 +88,38 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReplayOfEveryLevelKind,
                          [](const testing::TestParamInfo<LevelKind>& kind) {
                              return std::string(kind.param.name);
                          });
+
+TEST(Replay, StartsFromTheDataFolderTheRecordingStartedFrom) {
+    e2e::ScratchDir dir;
+    {
+        // Progress saved by an earlier session: the selector steps on from level 7.
+        std::filesystem::create_directories(dir / "data");
+        auto store = PrefsStore::Open(PrefsFile(dir / "data"));
+        store->SetInt("currentLevel", 7);
+        store->SetInt("Coin", 350);
+        ASSERT_TRUE(store->Save());
+    }
+    RunOptions o;
+    o.scene = "0";
+    o.autoplay = true;
+    o.frames = 600;
+    const Recording rec = Record(o, dir);
+    ASSERT_EQ(rec.data.size(), 1u);
+    EXPECT_EQ(rec.data[0].name, PrefsFile(dir / "data").filename().string());
+    const RunResult replay = Replay(rec);
+    EXPECT_TRUE(replay.replay.matched) << replay.replay.message;
+    EXPECT_EQ(replay.progress.coins, 350) << "the replay read the recorded progress";
+    // The player's own folder is not the replay's: it played in a copy of its own.
+    EXPECT_NE(replay.dataDir, dir / "data");
+
+    // Without the saved progress the selector starts from the first level, and the replay
+    // leaves the recording by the time that level loads.
+    Recording bare = rec;
+    bare.data.clear();
+    const RunResult diverged = Replay(bare);
+    EXPECT_FALSE(diverged.replay.matched);
+    EXPECT_LE(diverged.replay.frame, 600);
+}
 
 // The player's keys during a race (play starts about frame 515): walk forward, steer, jump
 // now and then.
