@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/HeapCounter.h"
+
 namespace {
 
 // "VmRSS:     1234 kB" and "VmHWM: ..." of /proc/self/status.
@@ -30,6 +32,7 @@ ProcessStats ReadProcessStats() {
     ProcessStats s;
     s.rssBytes = StatusKilobytes("VmRSS:") * 1024;
     s.peakRssBytes = StatusKilobytes("VmHWM:") * 1024;
+    s.heapBytes = HeapBytesInUse();
     std::error_code ec;
     for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
          it.increment(ec))

@@ -8,6 +8,8 @@ struct ProcessStats {
     uint64_t rssBytes = 0;
     uint64_t peakRssBytes = 0;
     int openFiles = 0;
+    // Bytes of live heap allocations (HeapBytesInUse).
+    uint64_t heapBytes = 0;
 };
 
 ProcessStats ReadProcessStats();

@@ -90,7 +90,8 @@ void AddSoak(nlohmann::ordered_json& j, const RunResult& r) {
                         {"objects", s.objects},
                         {"open_files", s.process.openFiles},
                         {"rss_mb", Megabytes(s.process.rssBytes)},
-                        {"peak_rss_mb", Megabytes(s.process.peakRssBytes)}});
+                        {"peak_rss_mb", Megabytes(s.process.peakRssBytes)},
+                        {"heap_mb", Megabytes(s.process.heapBytes)}});
     }
     j["runs"] = std::move(runs);
     auto counts = [](const std::map<std::string, int>& m) {
@@ -122,6 +123,8 @@ void AddSoak(nlohmann::ordered_json& j, const RunResult& r) {
                  {"rss_mb_after_last_run", Megabytes(last.process.rssBytes)},
                  {"rss_mb_growth_per_run", growth},
                  {"peak_rss_mb", Megabytes(peak)},
+                 {"heap_mb_after_first_run", Megabytes(first.process.heapBytes)},
+                 {"heap_mb_after_last_run", Megabytes(last.process.heapBytes)},
                  {"open_files_at_start", r.processAtStart.openFiles},
                  {"open_files_after_first_run", first.process.openFiles},
                  {"open_files_after_last_run", last.process.openFiles},

@@ -410,11 +410,12 @@ void RunSession::EndSoakRun(int run, long long frames, double simStart, double w
         levels += (levels.empty() ? "" : " ") + std::to_string(l.buildIndex) + ":" + l.result;
     std::fprintf(stderr,
                  "run %d: %s, %d levels won [%s], %d coins, %.0f s in %.1f s wall, %lld objects, "
-                 "%d open files, %.1f MB resident (peak %.1f MB)\n",
+                 "%d open files, %.1f MB resident (peak %.1f MB), %.2f MB heap in use\n",
                  run, s.result.c_str(), s.levelsWon, levels.c_str(), s.coins, s.simSeconds,
                  s.wallSeconds, s.objects, s.process.openFiles,
                  static_cast<double>(s.process.rssBytes) / 1048576.0,
-                 static_cast<double>(s.process.peakRssBytes) / 1048576.0);
+                 static_cast<double>(s.process.peakRssBytes) / 1048576.0,
+                 static_cast<double>(s.process.heapBytes) / 1048576.0);
     const bool finished = m_driver->runOver();
     m_result.runs.push_back(std::move(s));
     // The last run's levels stay for the report.
