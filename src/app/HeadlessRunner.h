@@ -140,7 +140,8 @@ struct RunResult {
         long long frames = 0;
         double simSeconds = 0.0;
         double wallSeconds = 0.0;
-        // The process and the scene at the run's end, back in the menu.
+        // The process at the run's end, back in the menu; the live objects as the menu took
+        // the run's result (before the shop visit), or at the end of a run out of time.
         ProcessStats process;
         long long objects = 0;
     };

@@ -369,6 +369,9 @@ void RunSession::RunSoak(RenderModule* window) {
         // The heap figure of a soak is its last run's.
         if (run == m_options.runs) MarkHalf(m_engine->clock().frameCount, AllocationCount());
         long long played = 0;
+        // Counted as the menu takes the run's result, before the shop visit (whose skin
+        // buttons stay in the menu, hidden, once it has been opened).
+        long long objectsInMenu = -1;
         while (played < perRun) {
             if (ReplayDone()) {
                 stop = true;
@@ -381,16 +384,18 @@ void RunSession::RunSoak(RenderModule* window) {
                 stop = true;
                 break;
             }
+            if (objectsInMenu < 0 && m_driver->BackInMenuAfterRun())
+                objectsInMenu = LiveObjects(*m_engine);
             if (m_driver->runOver()) break;
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        EndSoakRun(run, played, simStart, wall, !stop && run < m_options.runs);
+        EndSoakRun(run, played, simStart, wall, objectsInMenu, !stop && run < m_options.runs);
     }
 }
 
 void RunSession::EndSoakRun(int run, long long frames, double simStart, double wallSeconds,
-                            bool another) {
+                            long long objectsInMenu, bool another) {
     RunResult::SoakRun s;
     s.result = m_levels.runResult();
     s.levelsWon = m_levels.levelsWon();
@@ -403,7 +408,7 @@ void RunSession::EndSoakRun(int run, long long frames, double simStart, double w
     s.frames = frames;
     s.simSeconds = m_engine->clock().unscaledTime - simStart;
     s.wallSeconds = wallSeconds;
-    s.objects = LiveObjects(*m_engine);
+    s.objects = objectsInMenu >= 0 ? objectsInMenu : LiveObjects(*m_engine);
     s.process = ReadProcessStats();
     std::string levels;
     for (const auto& l : s.levels)

@@ -84,7 +84,9 @@ private:
     void MakeReplayDataDir();
     // A soak run is over (or out of time): its summary, then the data and the driver readied
     // for the next when `another`.
-    void EndSoakRun(int run, long long frames, double simStart, double wallSeconds, bool another);
+    // `objectsInMenu`: live objects as the menu took the run's result, -1 when it never did.
+    void EndSoakRun(int run, long long frames, double simStart, double wallSeconds,
+                    long long objectsInMenu, bool another);
 
     const RunOptions& m_options;
     RunResult& m_result;
