@@ -349,9 +349,10 @@ with no window, no GPU and no audio device, as fast as it can.
         text += head + help + "\n";
     }
     text += R"(
-Exit status: 0 after a run, 1 when a replay differs from its recording, 2 for bad
-arguments, a scene that does not load, a report, recording or screenshot that cannot be
-written, a replay file that cannot be read, or a screenshot without a window.
+Exit status: 0 after a run; 1 when a replay differs from its recording or a position or
+velocity stops being finite; 2 for bad arguments, a scene that does not load, a report,
+recording or screenshot that cannot be written, a replay file that cannot be read, or a
+screenshot without a window.
 )";
     return text;
 }
