@@ -280,6 +280,7 @@ GameObject* Engine::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) 
     GameObject* root = tree.get();
     if (parent && parent->m_destroyed) parent = nullptr;
     root->m_parent = parent;
+    root->m_transform.MarkStale();
     if (parent)
         parent->m_children.push_back(std::move(tree));
     else
@@ -665,6 +666,7 @@ bool Engine::DoLoad(const std::string& path, std::string* error) {
     for (auto& b : built) {
         GameObject* root = b.get();
         root->m_parent = nullptr;
+        root->m_transform.MarkStale();
         m_roots.push_back(std::move(b));
         root->SetFlagsBelow(true);
         RegisterTree(root);

@@ -118,6 +118,7 @@ void PhysicsWorldImpl::RecordTransform(Collider& c) {
 }
 
 void PhysicsWorldImpl::AddObject(btCollisionObject* o) {
+    Changed();
     // The groups only matter to foreign objects; the layer filter decides for ours.
     world->addCollisionObject(o, btBroadphaseProxy::StaticFilter,
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -126,12 +127,14 @@ void PhysicsWorldImpl::AddObject(btCollisionObject* o) {
 void PhysicsWorldImpl::RemoveOwnObject(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
     if (!rt.objectInWorld) return;
+    Changed();
     world->removeCollisionObject(rt.object.get());
     rt.objectInWorld = false;
 }
 
 void PhysicsWorldImpl::RebuildStatic(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
+    Changed();
     RemoveOwnObject(c);
     EnsureShape(c);
     rt.solidIndex = -1;
@@ -162,6 +165,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
     if (rt.registered) return;
     rt.registered = true;
+    Changed();
     InsertBySerial(colliders, &c);
     fresh.push_back(&c);
     Rigidbody* b = ResolveBody(c);
@@ -179,6 +183,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
 void PhysicsWorldImpl::RemoveCollider(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
     if (!rt.registered) return;
+    Changed();
     ForgetPairs(c);
     RemoveOwnObject(c);
     if (Rigidbody* b = rt.body) {
@@ -231,6 +236,7 @@ void PhysicsWorldImpl::Rehome(Collider& c, Rigidbody* body) {
 
 void PhysicsWorldImpl::TakeOut(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
+    Changed();
     DetachJoints(b);
     if (rt.inBullet) world->removeRigidBody(rt.body.get());
     rt.inBullet = false;
@@ -242,6 +248,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
     if (rt.registered) return;
     rt.registered = true;
+    Changed();
     InsertBySerial(bodies, &b);
     writeOrder.push_back(&b);
     writeOrderDirty = true;
@@ -278,6 +285,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
     rt.registered = false;
     EraseOne(bodies, &b);
     EraseOne(writeOrder, &b);
+    EraseOne(movedBodies, &b);
     scratchColliders.assign(rt.colliders.begin(), rt.colliders.end());
     rt.colliders.clear();
     rt.solids.clear();
@@ -325,6 +333,7 @@ void PhysicsWorldImpl::RebuildDirtyBodies(bool all) {
 void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
     TakeOut(b);
+    Changed();
     rt.dirty = false;
     GameObject& go = b.gameObject();
     const Transform& tr = go.transform();

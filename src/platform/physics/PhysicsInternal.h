@@ -398,7 +398,18 @@ public:
     bool queriesHitTriggers = true;
     std::array<uint32_t, Layers::kCount> layerTable{};
     long long steps = 0;
-    // Bodies moved since their broadphase boxes were last brought up to date.
+    // Bumped by every step and by every change that queries can see between steps (a body or
+    // collider entering, leaving, rebuilt or teleported): a query asked again with the same
+    // generation gets the same answer.
+    uint64_t generation = 0;
+    void Changed() { ++generation; }
+    // Queries that ran, and sphere casts answered from a probe's kept answer instead.
+    long long queriesRun = 0;
+    long long probesReused = 0;
+    // Bodies the last step moved (dynamic bodies written back) whose broadphase boxes wait to
+    // be brought up to date before the next query; a kinematic body's box is already where
+    // the step put it.
+    std::vector<Rigidbody*> movedBodies;
     bool aabbsStale = false;
     uint32_t queryStamp = 0;
 
