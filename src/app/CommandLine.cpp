@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/RealFromChars.h"
 #include "platform/services/Ads.h"
 
 namespace {
@@ -206,7 +207,7 @@ bool IsOption(std::string_view arg) {
 bool ParseDouble(std::string_view text, double& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = RealFromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

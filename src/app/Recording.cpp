@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/Platform.h"
+#include "platform/core/RealFromChars.h"
 #include "platform/scene/FieldTraits.h"
 
 namespace fs = std::filesystem;
@@ -27,8 +28,12 @@ template <class T>
 bool Number(std::string_view text, T& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    if (ec != std::errc() || ptr != end) return false;
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = RealFromChars(text.data(), end, out);
+    else
+        r = std::from_chars(text.data(), end, out);
+    if (r.ec != std::errc() || r.ptr != end) return false;
     if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
     return true;
 }

@@ -478,6 +478,43 @@ void RunSession::RunRealTime(RenderModule& window) {
     }
 }
 
+void RunSession::BeginFixedFrames() {
+    m_stepFrames =
+        m_options.frames > 0 ? m_options.frames : FramesFor(m_options.seconds, m_options.dt);
+    m_stepCounts = std::make_unique<FrameCounts>();
+    m_stepCounts->steady.skip = FramesFor(kSteadySkipSeconds, m_options.dt);
+    m_stepCounts->steady.length = FramesFor(kSteadySeconds, m_options.dt);
+    m_stepFrame = 0;
+    m_stepGoing = true;
+}
+
+bool RunSession::NextFixedFrame(RenderModule* window) {
+    if (!m_stepGoing || m_stepFrame >= m_stepFrames) return false;
+    const long long f = m_stepFrame++;
+    m_stepGoing = PlayFrame(f, m_stepFrames, window, *m_stepCounts);
+    return m_stepGoing && m_stepFrame < m_stepFrames;
+}
+
+void RunSession::EndFixedFrames() {
+    FrameCounts& counts = *m_stepCounts;
+    if (counts.heap.empty()) {
+        MarkHalf(0, AllocationCount());
+    } else {
+        const auto [half, count] = counts.heap.AtOrBefore(m_stepFrame / 2);
+        MarkHalf(half, count);
+    }
+    m_result.heapSteady = counts.steady.allocations;
+    m_result.steadyFrames = counts.steady.counted;
+}
+
+bool RunSession::RealTimeFrame(RenderModule& window, float dt) {
+    if (window.quitRequested() ||
+        (m_options.secondsGiven && m_engine->clock().unscaledTime >= m_options.seconds))
+        return false;
+    m_engine->Frame(dt);
+    return AfterFrame(dt);
+}
+
 void RunSession::RunSoak(RenderModule* window) {
     m_result.processAtStart = ReadProcessStats();
     const auto dt = static_cast<float>(m_options.dt);

@@ -62,6 +62,14 @@ public:
     // In a window at real time, until it closes or --seconds of game time passed. A frame
     // lasts as long as the last one took, up to a third of a second (the engine's limit).
     void RunRealTime(RenderModule& window);
+    // The browser's frame loop (app/WebMain.cpp) plays the same runs as RunFixedFrames and
+    // RunRealTime one frame per call, since the page, not the game, owns the loop:
+    // BeginFixedFrames once, NextFixedFrame until it is false, then EndFixedFrames.
+    void BeginFixedFrames();
+    bool NextFixedFrame(RenderModule* window);
+    void EndFixedFrames();
+    // One real-time frame of `dt`; false once the window closed or --seconds passed.
+    bool RealTimeFrame(RenderModule& window, float dt);
     // --runs: options.runs whole runs one after the other in this engine, each bounded by
     // --frames or --seconds; back in the menu after one, the autoplay driver starts the next
     // (from a fresh data folder with --fresh-data). Each run's summary goes into the result
@@ -143,4 +151,9 @@ private:
     // --fresh-data: the folder under which each soak run gets a data folder of its own.
     std::filesystem::path m_soakDataDir;
     std::function<void(long long)> m_beforeFrame;
+    // The browser's fixed-frame run in progress.
+    std::unique_ptr<FrameCounts> m_stepCounts;
+    long long m_stepFrame = 0;
+    long long m_stepFrames = 0;
+    bool m_stepGoing = false;
 };

@@ -2,8 +2,13 @@
 // OpenGL for the renderer's own files (never included by game code). Mesa's and the
 // vendors' libGL export every core entry point, so the prototypes are used directly.
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2, which is OpenGL ES 3.0.
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 

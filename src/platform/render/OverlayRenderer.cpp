@@ -123,11 +123,17 @@ void OverlayRenderer::Draw(const ImDrawData& data, int width, int height, GLuint
             void* first =
                 reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx));
             // A base vertex only when the UI asked for large lists (OpenGL ES 3.0 has none).
+#ifdef __EMSCRIPTEN__
+            // WebGL 2 has no base vertex either; the UI never asks for one there (its lists
+            // stay within 16-bit indices).
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, first);
+#else
             if (cmd.VtxOffset == 0)
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, first);
             else
                 glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                                          indexType, first, static_cast<GLint>(cmd.VtxOffset));
+#endif
             stats.drawCalls++;
             stats.triangles += static_cast<int>(cmd.ElemCount / 3);
         }

@@ -313,7 +313,7 @@ void RenderModule::OnRender() {
     m_stats = RenderStats{};
     m_stats.framesRendered = frames + 1;
     // Nobody sees a minimised window: no drawing (unless a picture was asked for).
-    if (m_minimized && !m_captureWanted) return;
+    if ((m_minimized || !m_drawing) && !m_captureWanted) return;
     UpdateSize();
     const DrawInterpolation* poses = nullptr;
     if (m_impl->poses) {

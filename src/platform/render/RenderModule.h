@@ -73,6 +73,9 @@ public:
     void RequestQuit() { m_quit = true; }
     bool fullscreen() const { return m_fullscreen; }
     void SetFullscreen(bool on);
+    // Frames to come are drawn (the default) or skipped, as for a minimised window: a fast
+    // unattended run in the browser draws one frame of the several it plays per display frame.
+    void SetDrawing(bool on) { m_drawing = on; }
     // Size of the picture in pixels.
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -108,6 +111,7 @@ private:
     bool m_fullscreen = false;
     bool m_focusLost = false;
     bool m_minimized = false;
+    bool m_drawing = true;
     bool m_pausedSent = false;
     RenderStats m_stats;
     std::filesystem::path m_capturePath;

@@ -1,6 +1,7 @@
 #include "platform/store/PrefsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/web/WebPage.h"
 
 #include <sqlite3.h>
 
@@ -761,6 +762,8 @@ bool PrefsStore::Save() {
     clearAll_ = false;
     Trace("done", {});
     KeepGoodCopyOnce();
+    // In the browser the file lives in memory until it is written to the page's storage.
+    WebPage::FlushStorage();
     return true;
 }
 
