@@ -23,6 +23,8 @@ namespace {
 // With a fast unattended run, the frames one display frame may play, in wall time: room
 // left for the browser to draw and to stay responsive.
 constexpr double kFastSliceSeconds = 0.030;
+// A fast run's drawn frames, at most one in this much wall time.
+constexpr double kFastDrawEverySeconds = 0.25;
 // The longest frame of a real-time run (as on the desktop): a tab brought back after a
 // while must not jump the game by minutes.
 constexpr double kLongestFrameSeconds = 1.0 / 3.0;
@@ -36,6 +38,7 @@ struct Page {
     bool fast = false;
     bool menuShown = false;
     std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::time_point lastDrawn;
 };
 
 Page& ThePage() {
@@ -67,8 +70,13 @@ bool Frame() {
         const auto start = std::chrono::steady_clock::now();
         bool first = true;
         do {
-            // A fast run draws the first frame of its slice only: the browser shows one.
-            p.window->SetDrawing(first);
+            // A fast run draws at most the first frame of its slice, and only now and then:
+            // drawing (in software, on a test machine) costs more than the frames it shows.
+            const bool draw =
+                !p.fast || (first && std::chrono::duration<double>(start - p.lastDrawn).count() >=
+                                         kFastDrawEverySeconds);
+            if (draw) p.lastDrawn = start;
+            p.window->SetDrawing(draw);
             first = false;
             if (!p.run->NextFixedFrame(p.window)) return false;
         } while (p.fast &&

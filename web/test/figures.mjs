@@ -101,8 +101,9 @@ console.log(`race simulated with few frames drawn (fast=1): web ${(fast.frames /
 // Race screenshots, mid-race.
 if (shots) {
   for (const [name, shape] of [["portrait", portrait], ["landscape", landscape]]) {
-    const { context, page } = await open(shape, "?scene=2&autoplay=1&seed=3&seconds=120", running);
-    await page.waitForTimeout(9000);
+    // Fast, so the picture is of the race itself rather than the preview flight before it.
+    const { context, page } = await open(shape, "?scene=2&autoplay=1&seed=3&seconds=120&fast=1", running);
+    await page.waitForTimeout(12000);
     await page.screenshot({ path: join(shots, `race_${name}.png`) });
     await context.close();
   }
