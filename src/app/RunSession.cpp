@@ -452,11 +452,15 @@ bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window,
     if (window && window->quitRequested()) return false;
     // A balancing race is over once every character has finished or left; an unattended
     // run once it is back in the main menu (unless a picture of the menu after the run is
-    // wanted: then it stays there until the last frame).
+    // wanted: then it stays there until the last frame, if that comes within
+    // kMenuPictureSeconds; a picture asked for later than that is never taken, and the run
+    // says it ended).
     const char* ended = nullptr;
     if (m_options.noQuota && m_recorder->raceDone())
         ended = "every character of the race had finished";
-    else if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty())
+    else if (m_options.autoplay && m_driver->runOver() &&
+             (m_options.screenshotPath.empty() ||
+              frames - (f + 1) > FramesFor(kMenuPictureSeconds, m_options.dt)))
         ended = "the autoplayed run was over";
     if (!ended) return true;
     m_result.endedEarly = ended;
