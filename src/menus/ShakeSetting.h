@@ -2,8 +2,9 @@
 // The settings panel's camera-shake choice: on (the default) or off. Off, a hard knock-down
 // neither shakes the picture nor holds the game for its moment of hit-stop. Kept in the
 // preferences store under FxModule::kShakeOffPref (1 off; a store without the key keeps
-// shaking), applied to the engine's effects when the menu opens and at every change, so it
-// holds for the whole session.
+// shaking) and applied to the engine's effects when the menu opens (the component sits on the
+// menu's own object, not in the hidden panel) and at every change, so it holds for the whole
+// session.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"

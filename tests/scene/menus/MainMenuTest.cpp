@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputInjector.h"
+#include "platform/render/Fx.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/Ads.h"
 #include "platform/store/Prefs.h"
@@ -502,6 +503,25 @@ TEST(MainMenuSettings, VolumesReachTheMixerAndHoldToTheNextStart) {
     ASSERT_TRUE(mixer.GetFloat("sfxVol", dB));
     EXPECT_EQ(dB, -80.0f);
     EXPECT_EQ(next.h.Find<Slider>("MenuCanvas/Settings/Card/Music/Slider")->value, -24.0f);
+}
+
+TEST(MainMenuSettings, CameraShakeIsOnUntilSwitchedOffAndStaysOff) {
+    TempDir dir;
+    {
+        Visit v(dir);
+        FxModule* fx = v.h.engine().Module<FxModule>();
+        EXPECT_TRUE(fx->shakeEnabled()) << "a player who never chose gets the shake";
+        v.Tap("MenuCanvas/Home/SettingsButton");
+        v.Tap("MenuCanvas/Settings/Card/Shake/Off");
+        EXPECT_FALSE(fx->shakeEnabled());
+        fx->Shake(1.0f, 1.0f);
+        EXPECT_EQ(fx->ShakeOffset(), Vector3(0.0f)) << "nothing moves the picture";
+    }
+    Visit next(dir);
+    EXPECT_FALSE(next.h.engine().Module<FxModule>()->shakeEnabled()) << "the choice was saved";
+    next.Tap("MenuCanvas/Home/SettingsButton");
+    next.Tap("MenuCanvas/Settings/Card/Shake/On");
+    EXPECT_TRUE(next.h.engine().Module<FxModule>()->shakeEnabled());
 }
 
 TEST(MainMenuSettings, TheChosenControlModeDrivesTheLevelsInputRouter) {

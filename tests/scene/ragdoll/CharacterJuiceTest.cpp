@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "character/PlayerController.h"
+#include "level/SplashFx.h"
 #include "platform/Platform.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
@@ -102,6 +103,27 @@ TEST(CharacterJuice, BotsWalkAudiblyFromWhereTheyAre) {
     EXPECT_GE(heard, 4) << "about three steps a second";
     EXPECT_LE(heard, 12);
     EXPECT_EQ(s.juice("Bot")->botFootsteps(), heard);
+}
+
+TEST(CharacterJuice, ABumperBoingsAndAFallIntoWaterSplashes) {
+    // A bot drops on a knock-down bumper, another into the water.
+    SceneHarness h;
+    ASSERT_TRUE(h.Load("ragdoll/JuiceShow.json"));
+    FxModule* fx = h.engine().Module<FxModule>();
+    auto* splash = h.Find<SplashFx>("Fall");
+    ASSERT_TRUE(h.RunUntil([&] { return splash->splashes() > 0; }, 180));
+    h.Seconds(0.5f);
+    EXPECT_EQ(fx->bursts(FxKind::Splash), 1);
+    EXPECT_EQ(fx->bursts(FxKind::Slime), 0);
+    int boings = 0, splashes = 0;
+    for (const auto& r : AudioModule::Of(h.engine())->mixer().PlayLog()) {
+        if (!r.clip) continue;
+        boings += r.clip->name == "bounce" && !std::strcmp(r.object, "Bumper");
+        splashes += r.clip->name == "splash" && !std::strcmp(r.object, "Fall");
+    }
+    EXPECT_GE(boings, 1);
+    EXPECT_EQ(splashes, 1);
+    EXPECT_GE(fx->bursts(FxKind::Stars), 1) << "the bumper knocked the bot over";
 }
 
 // Everything above again, with the juice on and off: the state hash must not tell them apart.
