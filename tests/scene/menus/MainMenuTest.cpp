@@ -303,6 +303,32 @@ PointPlusUI* Reward(Visit& v) {
     return v.h.Find<PointPlusUI>("RewardScreen");
 }
 
+TEST(RewardScreen, CoinsRingAsTheCountRunsUpAndWhenTheyAreSpent) {
+    TempDir dir;
+    Visit v(dir);
+    AudioMixer& mixer = AudioModule::Of(v.h.engine())->mixer();
+    auto coins = [&] {
+        int n = 0;
+        for (const auto& r : mixer.PlayLog()) n += r.clip && r.clip->name == "coin";
+        return n;
+    };
+    mixer.ClearLog();
+    EndRun(v, true);
+    PointPlusUI* screen = Reward(v);
+    ASSERT_TRUE(v.h.RunUntil([&] { return !screen->dothis; }, 60 * 30));
+    // The last coins of the count ring a moment after it.
+    v.h.Seconds(0.3f);
+    const int counted = coins();
+    EXPECT_GE(counted, 2) << "the count rings as it goes";
+    EXPECT_LT(counted, screen->coin) << "but not once per coin of a fast count";
+    v.h.Seconds(0.5f);
+    EXPECT_EQ(coins(), counted) << "and stops with it";
+    // The shop takes the price.
+    v.data->Coin -= 10;
+    v.h.Frames(1);
+    EXPECT_EQ(coins(), counted + 1);
+}
+
 TEST(RewardScreen, ARunsAwardIsGrantedAndSavedAtOnceAndTheCountRunsUpToIt) {
     const struct {
         bool win;
