@@ -567,11 +567,14 @@ PixelImage FinishBanner() {
     });
     const float cell = 62.0f;
     PaintStrokes(c, "FINISH", (kW - cell * 6.0f) / 2.0f, cell, 0.14f, 0.86f, Rgb(1, 1, 1));
-    // A box's face meets its texture turned half round from the way it was drawn here: the
-    // banner is turned so that it reads from the course's side, where runners come from.
+    // A box's face meets its texture upside down from the way it was drawn here (its v runs
+    // up the face): the rows are turned over, so that it reads from the course's side.
     std::vector<unsigned char>& px = c.img.rgba;
-    for (size_t a = 0, b = px.size() - 4; a < b; a += 4, b -= 4)
-        for (size_t k = 0; k < 4; ++k) std::swap(px[a + k], px[b + k]);
+    const size_t row = static_cast<size_t>(kW) * 4;
+    for (size_t top = 0, bottom = static_cast<size_t>(kH) - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(top * row),
+                         px.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
+                         px.begin() + static_cast<std::ptrdiff_t>(bottom * row));
     return c.img;
 }
 
