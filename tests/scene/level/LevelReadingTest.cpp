@@ -8,11 +8,15 @@
 
 #include "bots/RacePlace.h"
 #include "character/PlayerController.h"
+#include "level/FinishCelebration.h"
 #include "level/GameManager.h"
 #include "level/LevelTitle.h"
 #include "level/Ordinal.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/SceneHarness.h"
@@ -108,4 +112,50 @@ TEST(RaceReading, EveryFinishLineSaysFinishAndTheCounterSitsInTheCorner) {
         EXPECT_EQ(standings->Place(), gm->reach + 1) << "ahead of everyone still running";
         EXPECT_EQ(Label(h, "Hud/Standings/PlaceWindow/Place"), Ordinal(gm->reach + 1));
     }
+}
+
+TEST(RaceReading, TheWinAndLossWindowsOfTheHudLookAndSoundApart) {
+    const struct {
+        const char* name;
+        bool win;
+        const char* window;
+        const char* clip;
+        const char* icon;
+        const char* title;
+    } cases[] = {
+        {"the player crossing the line", true, "Hud/WinWindow", "win", "icon_win",
+         "QUALIFIED - 1st"},
+        {"the quota filling first", false, "Hud/LoseWindow", "lose", "icon_lose", "YOU'RE OUT!"},
+    };
+    Vector4 cards[2];
+    for (int k = 0; k < 2; ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.name);
+        SceneHarness h;
+        ASSERT_TRUE(h.LoadIndex(2));
+        GameManager* gm = nullptr;
+        ASSERT_TRUE(h.RunUntil(
+            [&] { return (gm = GameManager::manager) != nullptr && gm->GameStart; }, 60 * 20));
+        AudioMixer& mixer = AudioModule::Of(h.engine())->mixer();
+        mixer.ClearLog();
+        if (c.win) {
+            gm->MainPlayer->transform().SetPosition(h.Find("Finish/Line")->transform().position() +
+                                                    Vector3(0, -1.5f, 0));
+        } else {
+            gm->reach = gm->QE;
+        }
+        h.Frames(3);
+        ASSERT_TRUE(h.Find(c.window)->activeSelf());
+        EXPECT_EQ(Label(h, std::string(c.window) + "/Card/Title"), c.title);
+        EXPECT_EQ(h.Find<Image>(std::string(c.window) + "/Card/Icon")->sprite.texture, c.icon);
+        cards[k] = h.Find<Image>(std::string(c.window) + "/Card")->color;
+        bool played = false;
+        for (const auto& r : mixer.PlayLog()) played = played || (r.clip && r.clip->name == c.clip);
+        EXPECT_TRUE(played) << "the " << c.clip << " sound";
+        // The player's stand-in celebrates a crossed line only.
+        auto* show = h.Find<FinishCelebration>("Hud/Celebration");
+        ASSERT_NE(show, nullptr);
+        EXPECT_EQ(show->standInObject()->activeSelf(), c.win);
+    }
+    EXPECT_GT(glm::length(cards[0] - cards[1]), 0.5f) << "cards of different colours";
 }
