@@ -19,7 +19,9 @@ WOBBLE_COMPONENT(FinishCelebration) {
 }
 
 void FinishCelebration::Start() {
-    if (!standIn) return;
+    // A survival level's counted volume is a fall, never a finish.
+    const GameManager* gm = GameManager::manager;
+    if (!standIn || (gm && gm->leveltype == LevelType::Eliminated)) return;
     m_object = Instantiate(*standIn, Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (m_object) m_object->SetActive(false);
 }

@@ -189,8 +189,8 @@ TEST(FinishCelebration, AFallOnASurvivalLevelShowsNoStandIn) {
     r.Into("Player", "Finish");
     r.h.Frames(3);
     ASSERT_TRUE(r.gm()->GameOver);
-    EXPECT_FALSE(
-        r.Obj("Celebration")->GetComponent<FinishCelebration>()->standInObject()->activeSelf());
+    // Not even built there.
+    EXPECT_EQ(r.Obj("Celebration")->GetComponent<FinishCelebration>()->standInObject(), nullptr);
 }
 
 TEST(Spectator, TheCameraFollowsTheRaceOnceThePlayerIsOutAndTheLevelGoesOn) {
