@@ -196,6 +196,7 @@ void GameManager::StartGame() {
 void GameManager::TargetReach(GameObject* obj, int i) {
     if (GameOver) return;
     ++reach;
+    if (i != 0) m_playerArrival = reach;
     if (obj) {
         if (LevelObserver* o = LevelEvents::Observer()) o->Arrived(*this, *obj, i != 0);
         obj->SetActive(false);
