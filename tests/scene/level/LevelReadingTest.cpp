@@ -149,6 +149,8 @@ TEST(RaceReading, TheWinAndLossWindowsOfTheHudLookAndSoundApart) {
         EXPECT_EQ(Label(h, std::string(c.window) + "/Card/Title"), c.title);
         EXPECT_EQ(h.Find<Image>(std::string(c.window) + "/Card/Icon")->sprite.texture, c.icon);
         cards[k] = h.Find<Image>(std::string(c.window) + "/Card")->color;
+        // The window's sound may follow the player's own moment (qualified, out) by a beat.
+        h.Frames(60);
         bool played = false;
         for (const auto& r : mixer.PlayLog()) played = played || (r.clip && r.clip->name == c.clip);
         EXPECT_TRUE(played) << "the " << c.clip << " sound";
