@@ -103,10 +103,12 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
     InstallLibraryHooks();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    pairCache = std::make_unique<PairCache>();
+    broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
     solver = std::make_unique<Solver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                            config.get());
+    world->tree = broadphase.get();
     world->setGravity(ToBt(gravity));
     ReservePairs(*world->getPairCache(), *dispatcher);
     // The islands' union-find grows with the objects in the world; room for a busy level
@@ -322,6 +324,11 @@ long long PhysicsWorld::queriesRun() const {
 }
 long long PhysicsWorld::probesReused() const {
     return m_impl->probesReused;
+}
+
+PhysicsWorld::LeavingCounts PhysicsWorld::leavingCounts() const {
+    return LeavingCounts{m_impl->pairCache->fullScans, m_impl->world->bodySearches,
+                         m_impl->world->treeRebuilds};
 }
 
 uint64_t PhysicsWorld::LibraryAllocationCount() {
