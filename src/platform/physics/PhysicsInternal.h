@@ -478,8 +478,18 @@ public:
     std::unique_ptr<DynamicsWorld> world;
     LayerFilter filter;
 
-    // What is in the world, in serial order.
-    std::vector<Collider*> colliders;
+    // What is in the world, in serial order. A collider that leaves leaves a hole (no
+    // collider, its serial kept) until holes are half the list, which is then closed up in
+    // one pass: a crowd of colliders leaving at once (bots switched off) does not shift the
+    // list once per collider.
+    struct ColliderSlot {
+        uint64_t serial;
+        Collider* collider;
+    };
+    std::vector<ColliderSlot> colliders;
+    size_t colliderHoles = 0;
+    void ListCollider(Collider& c);
+    void UnlistCollider(Collider& c);
     std::vector<Rigidbody*> bodies;
     // Bodies by hierarchy depth, then serial: the order poses are written back in.
     std::vector<Rigidbody*> writeOrder;

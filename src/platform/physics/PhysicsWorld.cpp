@@ -163,7 +163,9 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         rt.registered = false;
         b->m_world = nullptr;
     }
-    for (Collider* c : colliders) {
+    for (const ColliderSlot& slot : colliders) {
+        Collider* c = slot.collider;
+        if (!c) continue;
         ColliderRuntime& rt = *c->m_rt;
         if (rt.objectInWorld) world->removeCollisionObject(rt.object.get());
         rt.objectInWorld = false;
@@ -300,7 +302,7 @@ const std::vector<Rigidbody*>& PhysicsWorld::bodies() const {
     return m_impl->bodies;
 }
 size_t PhysicsWorld::colliderCount() const {
-    return m_impl->colliders.size();
+    return m_impl->colliders.size() - m_impl->colliderHoles;
 }
 size_t PhysicsWorld::touchingPairCount() const {
     size_t n = 0;

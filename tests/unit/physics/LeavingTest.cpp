@@ -119,8 +119,10 @@ TEST_F(LeavingTest, BodiesAndCollidersLeaveWithoutReadingTheWholeWorld) {
     for (size_t i = 1; i < things.size(); i += 3)
         things[i]->GetComponent<Rigidbody>()->isKinematic = true;
     Step(2);
+    EXPECT_EQ(world->colliderCount(), 1u + 3u * things.size());
     for (size_t i = 0; i < things.size(); i += 4) engine.Destroy(things[i]);
     Step(2);
+    EXPECT_EQ(world->colliderCount(), 1u + 3u * (things.size() - 3));
     const PhysicsWorld::LeavingCounts counts = world->leavingCounts();
     EXPECT_EQ(counts.pairListScans, 0);
     EXPECT_EQ(counts.bodySearches, 0);
