@@ -371,6 +371,7 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     static constexpr int kDeepestLeaf = 256;
+    static constexpr int kBottomUpGroup = 8;
 
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;

@@ -178,5 +178,7 @@ void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int
     for (const btDbvtNode* n = proxy->leaf; n->parent; n = n->parent) ++depth;
     if (depth <= kDeepestLeaf) return;
     ++treeRebuilds;
-    tree->m_sets[0].optimizeTopDown();
+    // Split top-down to groups of a few proxies: Bullet's default joins groups of 128
+    // bottom-up, which costs far more than the split and gains a tree no better for it.
+    tree->m_sets[0].optimizeTopDown(kBottomUpGroup);
 }
