@@ -152,6 +152,8 @@ struct BodyRuntime {
     float mass = 1.0f;
     bool kinematic = false;
     bool useGravity = true;
+    // Out of the world (not simulated): not in Bullet, its triggers neither.
+    bool simulated = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     int layer = 0;
 
@@ -398,6 +400,7 @@ public:
     bool queriesHitTriggers = true;
     std::array<uint32_t, Layers::kCount> layerTable{};
     long long steps = 0;
+    long long bodyBuilds = 0;
     // Bodies moved since their broadphase boxes were last brought up to date.
     bool aabbsStale = false;
     uint32_t queryStamp = 0;

@@ -118,6 +118,9 @@ void PhysicsWorldImpl::SyncColliders() {
         const bool scaleChanged = go.transform().lossyScale() != rt.scale;
         if (Rigidbody* b = rt.body) {
             BodyRuntime& brt = *b->m_rt;
+            // Out of the world a body's colliders are placed and sized when it enters; an
+            // animated limb moves every step and costs nothing here.
+            if (!brt.simulated && !keyChanged && !layerChanged) continue;
             bool rebuild = keyChanged || (layerChanged && rt.trigger);
             if (!rebuild && rt.trigger && rt.shape) {
                 // A trigger is placed from its pose in the body at every step, so a new size
@@ -162,17 +165,26 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
         BodyRuntime& rt = *b.m_rt;
         GameObject& go = b.gameObject();
         if (rt.dirty || b.isKinematic != rt.kinematic || b.mass != rt.mass ||
-            go.layer() != rt.layer) {
+            go.layer() != rt.layer || b.simulated != rt.simulated) {
             RebuildBody(b);
         } else {
             if (b.useGravity != rt.useGravity) ApplyGravity(b);
             if (b.constraints != rt.constraints) ApplyConstraints(b);
-            if (go.transform().version() != rt.version) Teleport(b);
+            if (rt.simulated && go.transform().version() != rt.version) Teleport(b);
         }
         btRigidBody& body = *rt.body;
         rt.moved = false;
         rt.preStepVelocity = Vector3(0.0f);
         rt.preStepAngularVelocity = Vector3(0.0f);
+        if (!rt.simulated) {
+            // Out of the world the transform is the body's pose: a move is a move of it, and
+            // the body takes the pose when it enters (RebuildBody).
+            if (rt.move) go.transform().SetPosition(rt.movePosition);
+            if (rt.turn) go.transform().SetRotation(rt.moveRotation);
+            rt.move = rt.turn = false;
+            rt.wasActive = false;
+            continue;
+        }
         if (rt.move || rt.turn) {
             const btTransform current = body.getWorldTransform();
             btTransform objectPose = current * rt.offsetInverse;

@@ -261,6 +261,9 @@ size_t PhysicsWorld::bodyCount() const {
 size_t PhysicsWorld::colliderCount() const {
     return m_impl->colliders.size();
 }
+long long PhysicsWorld::bodyBuilds() const {
+    return m_impl->bodyBuilds;
+}
 size_t PhysicsWorld::touchingPairCount() const {
     size_t n = 0;
     for (const TouchPair& p : m_impl->pairs)

@@ -91,6 +91,9 @@ public:
     size_t touchingPairCount() const;
     // Steps run so far.
     long long steps() const;
+    // Times a body was built anew (its shape, mass and broadphase entry) so far: a scene
+    // in steady play builds none.
+    long long bodyBuilds() const;
 
     // Heap allocations made for Bullet in this process (they do not pass through operator
     // new). Bullet's small blocks come from pooled slabs, so this grows only while a scene

@@ -354,8 +354,8 @@ void SceneRenderer::Collect() {
             if (data.indices.empty()) continue;
             const GpuMesh* gm = Upload(mr->meshKey(), data);
             const bool open = mr->mesh == MeshShape::Plane || mr->mesh == MeshShape::Custom;
-            m_items.push_back({mr->transform().localToWorldMatrix(), gm, mat, r->castShadows,
-                               r->receiveShadows, open});
+            m_items.push_back({r->Drawn(mr->transform().localToWorldMatrix()), gm, mat,
+                               r->castShadows, r->receiveShadows, open});
         } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
             for (size_t i = 0; i < sr->parts.size(); ++i) {
                 const SkinnedPart& p = sr->parts[i];
@@ -367,8 +367,8 @@ void SceneRenderer::Collect() {
                     gm = &it->second;
                 else
                     gm = Upload(key, Meshes::Procedural(p.shape, s));
-                m_items.push_back({sr->PartMatrix(i), gm, mat, r->castShadows, r->receiveShadows,
-                                   p.shape == MeshShape::Plane});
+                m_items.push_back({r->Drawn(sr->PartMatrix(i)), gm, mat, r->castShadows,
+                                   r->receiveShadows, p.shape == MeshShape::Plane});
             }
         }
     }
