@@ -242,10 +242,28 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
         Replan(a);
     } else {
         RefreshCorners(a);
+        ShortcutInSight(a);
     }
     s.revision = revision;
 
     TryEnterLink(a);
+}
+
+void NavModuleImpl::ShortcutInSight(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    // corners[0] is the agent itself; with two more the path bends ahead of it.
+    if (s.onLink || s.cornerCount < 3) return;
+    // A body pushed into a neighbouring polygon drags the corridor's start along, and the
+    // corridor then runs back around the vertex it was pushed over: a bend at a point
+    // where polygons merely meet, which a second character standing there holds it off
+    // forever. As Detour's crowd does, a corner beyond the next one that is in sight
+    // across the mesh shortens the corridor straight to it.
+    // Detour casts its ray the whole range long, past the corner: the range is the corner's
+    // own distance, so a corner in sight near the mesh's edge counts.
+    const Vector3& ahead = s.corners[2];
+    const float range = Dist2D(s.corners[0], ahead) + 0.01f;
+    s.corridor.optimizePathVisibility(F(ahead), range, query.get(), &filter);
+    RefreshCorners(a);
 }
 
 void NavModuleImpl::TryEnterLink(NavMeshAgent& a) {

@@ -216,6 +216,8 @@ public:
     bool Warp(NavMeshAgent& a, const Vector3& p);
     void Replan(NavMeshAgent& a);
     void RefreshCorners(NavMeshAgent& a);
+    // Shortens the corridor to a corner beyond the next one when it is in sight.
+    void ShortcutInSight(NavMeshAgent& a);
     void DropPath(NavAgentState& s);
     OffMeshLink* LinkById(int id) const;
 

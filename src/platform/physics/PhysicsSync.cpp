@@ -99,8 +99,11 @@ void PhysicsWorldImpl::SyncColliders() {
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
         ColliderRuntime& rt = *c.m_rt;
-        MakeKey(c, key);
         const GameObject& go = c.gameObject();
+        // Out of the world a body's colliders are shaped, sized and placed when it enters
+        // (RebuildBody); an animated limb moves every step and costs nothing here.
+        if (rt.body && !rt.body->m_rt->simulated && go.parent() == rt.parent) continue;
+        MakeKey(c, key);
         const uint32_t version = go.transform().version();
         const bool keyChanged = !rt.built || key != rt.key;
         const bool layerChanged = go.layer() != rt.layer;
@@ -118,9 +121,6 @@ void PhysicsWorldImpl::SyncColliders() {
         const bool scaleChanged = go.transform().lossyScale() != rt.scale;
         if (Rigidbody* b = rt.body) {
             BodyRuntime& brt = *b->m_rt;
-            // Out of the world a body's colliders are placed and sized when it enters; an
-            // animated limb moves every step and costs nothing here.
-            if (!brt.simulated && !keyChanged && !layerChanged) continue;
             bool rebuild = keyChanged || (layerChanged && rt.trigger);
             if (!rebuild && rt.trigger && rt.shape) {
                 // A trigger is placed from its pose in the body at every step, so a new size
