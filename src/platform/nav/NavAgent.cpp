@@ -258,11 +258,11 @@ void NavModuleImpl::ShortcutInSight(NavMeshAgent& a) {
     // where polygons merely meet, which a second character standing there holds it off
     // forever. As Detour's crowd does, a corner beyond the next one that is in sight
     // across the mesh shortens the corridor straight to it.
-    // Detour casts its ray the whole range long, past the corner: the range is the corner's
-    // own distance, so a corner in sight near the mesh's edge counts.
-    const Vector3& ahead = s.corners[2];
-    const float range = Dist2D(s.corners[0], ahead) + 0.01f;
-    s.corridor.optimizePathVisibility(F(ahead), range, query.get(), &filter);
+    // Detour casts its ray the whole range long (the crowd's 30 radii), past the corner: only
+    // open ground well beyond the corner counts as in sight, and a shortcut never hugs an
+    // edge it could not see past.
+    const float range = std::max(30.0f * std::fabs(a.radius), 1.0f);
+    s.corridor.optimizePathVisibility(F(s.corners[2]), range, query.get(), &filter);
     RefreshCorners(a);
 }
 

@@ -86,7 +86,7 @@ TEST_F(NavAgentTest, RemainingDistanceShrinksAsTheTransformMovesAlong) {
 // destination stays one straight line, never a bend back around a point where polygons meet
 // (two bots held off such a point from either side would push each other there forever).
 TEST_F(NavAgentTest, APushedAgentsPathAcrossOpenFloorStaysStraight) {
-    Load("Flat.json");
+    Load("OpenFloor.json");
     NavMeshAgent* a = Agent("Agent");
     Put(a, Vector3(-6.0f, 0, -5.0f));
     Frames(1);
