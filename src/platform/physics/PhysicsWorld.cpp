@@ -258,6 +258,9 @@ bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t lay
 size_t PhysicsWorld::bodyCount() const {
     return m_impl->bodies.size();
 }
+const std::vector<Rigidbody*>& PhysicsWorld::bodies() const {
+    return m_impl->bodies;
+}
 size_t PhysicsWorld::colliderCount() const {
     return m_impl->colliders.size();
 }

@@ -86,6 +86,9 @@ public:
 
     // Bodies and colliders currently in the world.
     size_t bodyCount() const;
+    // The bodies themselves, in serial order (the renderer follows their steps to draw
+    // them between two).
+    const std::vector<Rigidbody*>& bodies() const;
     size_t colliderCount() const;
     // Collider pairs that touched or overlapped after the last step.
     size_t touchingPairCount() const;

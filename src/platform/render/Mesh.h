@@ -23,6 +23,9 @@ struct MeshData {
     std::vector<Vector2> uvs;
     // Three per triangle.
     std::vector<uint32_t> indices;
+    // For a body drawn with a bone palette: the palette entry of each vertex (one per
+    // position). Empty for a plain mesh, which has one pose for all its vertices.
+    std::vector<float> bones;
     // Axis-aligned bounds of the positions, in the mesh's own units.
     Vector3 boundsMin{0.0f};
     Vector3 boundsMax{0.0f};

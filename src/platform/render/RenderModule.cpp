@@ -8,6 +8,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/DrawInterpolation.h"
 #include "platform/render/GlCommon.h"
 #include "platform/render/OverlayRenderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -27,6 +29,8 @@ struct RenderModule::Impl {
     std::map<std::string, GLuint, std::less<>> named;
     std::vector<GLuint> created;
     GLuint white = 0;
+    // Shared with the step recorder, which runs after the physics step.
+    std::shared_ptr<DrawInterpolation> poses;
 
     ~Impl() {
         if (context) {
@@ -44,6 +48,23 @@ void ReleaseVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
+
+// After every physics step (the game's slot comes after the physics world's): the bodies'
+// new poses, for drawing between two steps.
+class StepPoseRecorder : public EngineModule {
+public:
+    StepPoseRecorder(Engine& engine, std::shared_ptr<DrawInterpolation> poses)
+        : m_engine(engine), m_poses(std::move(poses)) {}
+    void OnFixedStep(float /*dt*/) override {
+        if (const PhysicsWorld* world = m_engine.Module<PhysicsWorld>())
+            m_poses->AfterStep(world->bodies());
+    }
+    void OnSceneUnloading() override { m_poses->Clear(); }
+
+private:
+    Engine& m_engine;
+    std::shared_ptr<DrawInterpolation> m_poses;
+};
 
 std::string& LastWindowErrorText() {
     static std::string text;
@@ -237,6 +258,23 @@ void RenderModule::OnInput() {
 
 void RenderModule::OnSceneUnloading() {
     m_impl->scene.ForgetCustomMeshes();
+    if (m_impl->poses) m_impl->poses->Clear();
+}
+
+void RenderModule::OnFixedStep(float /*dt*/) {
+    if (!m_impl->poses) return;
+    if (const PhysicsWorld* world = m_engine.Module<PhysicsWorld>())
+        m_impl->poses->BeforeStep(world->bodies());
+}
+
+void RenderModule::DrawBodiesBetweenSteps() {
+    if (m_impl->poses) return;
+    m_impl->poses = std::make_shared<DrawInterpolation>();
+    m_engine.AddModule(std::make_unique<StepPoseRecorder>(m_engine, m_impl->poses));
+}
+
+bool RenderModule::interpolates() const {
+    return m_impl->poses != nullptr;
 }
 
 uintptr_t RenderModule::TextureId(std::string_view name) {
@@ -274,7 +312,14 @@ void RenderModule::OnRender() {
     // Nobody sees a minimised window: no drawing (unless a picture was asked for).
     if (m_minimized && !m_captureWanted) return;
     UpdateSize();
-    m_impl->scene.Draw(m_width, m_height, *this, m_stats);
+    const DrawInterpolation* poses = nullptr;
+    if (m_impl->poses) {
+        if (const PhysicsWorld* world = m_engine.Module<PhysicsWorld>()) {
+            m_impl->poses->Prepare(world->bodies(), DrawInterpolation::StepFraction(m_engine));
+            poses = m_impl->poses.get();
+        }
+    }
+    m_impl->scene.Draw(m_width, m_height, *this, poses, m_stats);
     // Every overlay in module order: the UI first, then debug overlays over it.
     m_engine.ForEachModule<OverlaySource>([&](OverlaySource& source) {
         if (const ImDrawData* data = source.BuildOverlay(m_width, m_height))
@@ -315,6 +360,7 @@ RenderModule* AddRenderModules(Engine& engine, const RenderOptions& options, std
             Log::Print("no window: " + why);
         return nullptr;
     }
+    m->DrawBodiesBetweenSteps();
     return engine.AddModule(std::move(m));
 }
 

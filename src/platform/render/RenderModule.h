@@ -36,9 +36,14 @@ struct RenderStats {
     // Draw calls of the last frame: shadow map, sky, meshes, particles and overlay.
     int drawCalls = 0;
     int triangles = 0;
-    // Meshes drawn into the shadow map and into the picture.
+    // Renderers drawn into the shadow map and into the picture (a body counts once, however
+    // many parts it has; many of them go in one instanced draw call).
     int shadowCasters = 0;
     int meshesDrawn = 0;
+    // Renderers left out because the camera's view (or the light's, for the shadow map)
+    // does not reach them.
+    int meshesCulled = 0;
+    int shadowCastersCulled = 0;
     int particlesDrawn = 0;
     long long framesRendered = 0;
 };
@@ -55,6 +60,8 @@ public:
     RenderModule& operator=(const RenderModule&) = delete;
 
     void OnInput() override;
+    // Before each physics step: notes the bodies game code moved by hand.
+    void OnFixedStep(float dt) override;
     void OnRender() override;
     void OnSceneUnloading() override;
 
@@ -70,6 +77,11 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     const RenderStats& stats() const { return m_stats; }
+    // Physics bodies are drawn between their last two steps from now on (AddRenderModules
+    // asks for it; a module made alone draws bodies at their step poses). Adds a module that
+    // follows the steps.
+    void DrawBodiesBetweenSteps();
+    bool interpolates() const;
     // Whether the context is OpenGL ES (its shaders use the ES prefix).
     bool es() const;
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Culling.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -24,25 +25,53 @@ constexpr int kMaxParticleQuads = 16384;
 // The shadow map covers the scene's bounds, but never more than this radius around them,
 // world units: beyond it texels get too coarse to be worth it.
 constexpr float kMaxShadowRadius = 60.0f;
+// The instance texture: texels per record and per row (the shaders say the same).
+constexpr int kRecordTexels = 8;
+constexpr int kInstanceTexWidth = 1024;
+constexpr int kRecordsPerRow = kInstanceTexWidth / kRecordTexels;
+// Texture units: the material's texture, the shadow map, the instance records.
+constexpr int kInstanceUnit = 2;
+
+// Every drawn pose comes from the instance texture: 8 RGBA32F texels per record (three rows
+// of the world matrix, three of the normal matrix, colour, texture placement), 128 records to
+// a row. An instance of a body is a palette of records, one per part, and each vertex names
+// its part; a plain mesh's vertices all read record 0 of their instance.
+const char* kInstanceFetch = R"(
+layout(location = 3) in float a_bone;
+uniform sampler2D u_instances;
+uniform int u_firstRecord;
+uniform int u_bones;
+int g_record;
+vec4 InstanceTexel(int k) {
+    int t = g_record * 8 + k;
+    return texelFetch(u_instances, ivec2(t % 1024, t / 1024), 0);
+}
+vec3 InstanceWorld(vec3 p) {
+    g_record = u_firstRecord + gl_InstanceID * u_bones + int(a_bone + 0.5);
+    vec4 h = vec4(p, 1.0);
+    return vec3(dot(InstanceTexel(0), h), dot(InstanceTexel(1), h), dot(InstanceTexel(2), h));
+}
+)";
 
 const char* kLitVs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
 uniform mat4 u_viewProj;
-uniform mat3 u_normalMatrix;
 uniform mat4 u_lightViewProj;
-uniform vec4 u_uvTransform;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_lightPos;
+out vec4 v_color;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = vec4(InstanceWorld(a_position), 1.0);
     v_worldPos = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
-    v_uv = a_uv * u_uvTransform.xy + u_uvTransform.zw;
+    v_normal = vec3(dot(InstanceTexel(3).xyz, a_normal), dot(InstanceTexel(4).xyz, a_normal),
+                    dot(InstanceTexel(5).xyz, a_normal));
+    v_color = InstanceTexel(6);
+    vec4 uvTransform = InstanceTexel(7);
+    v_uv = a_uv * uvTransform.xy + uvTransform.zw;
     v_lightPos = u_lightViewProj * world;
     gl_Position = u_viewProj * world;
 }
@@ -55,9 +84,9 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_lightPos;
+in vec4 v_color;
 uniform sampler2D u_texture;
 uniform sampler2D u_shadowMap;
-uniform vec4 u_color;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -91,7 +120,7 @@ void main() {
     vec3 n = normalize(v_normal);
     vec3 toEye = normalize(u_cameraPos - v_worldPos);
     if (u_twoSided > 0.5 && dot(n, toEye) < 0.0) n = -n;
-    vec4 albedo = texture(u_texture, v_uv) * u_color;
+    vec4 albedo = texture(u_texture, v_uv) * v_color;
     vec3 toLight = -u_lightDir;
     float ndl = dot(n, toLight);
     float wrapped = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
@@ -110,9 +139,8 @@ void main() {
 
 const char* kDepthVs = R"(
 layout(location = 0) in vec3 a_position;
-uniform mat4 u_model;
 uniform mat4 u_lightViewProj;
-void main() { gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0); }
+void main() { gl_Position = u_lightViewProj * vec4(InstanceWorld(a_position), 1.0); }
 )";
 
 const char* kDepthFs = R"(
@@ -207,7 +235,9 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        if (m.boneVbo) glDeleteBuffers(1, &m.boneVbo);
     }
+    glDeleteTextures(1, &m_instanceTex);
     for (GLuint p : {m_lit, m_depth, m_sky, m_particle})
         if (p) glDeleteProgram(p);
     glDeleteVertexArrays(1, &m_emptyVao);
@@ -219,27 +249,39 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(bool es, std::string& error) {
-    m_lit = gl::BuildProgram(kLitVs, kLitFs, es, error);
-    if (m_lit) m_depth = gl::BuildProgram(kDepthVs, kDepthFs, es, error);
+    const std::string litVs = std::string(kInstanceFetch) + kLitVs;
+    const std::string depthVs = std::string(kInstanceFetch) + kDepthVs;
+    m_lit = gl::BuildProgram(litVs.c_str(), kLitFs, es, error);
+    if (m_lit) m_depth = gl::BuildProgram(depthVs.c_str(), kDepthFs, es, error);
     if (m_depth) m_sky = gl::BuildProgram(kSkyVs, kSkyFs, es, error);
     if (m_sky) m_particle = gl::BuildProgram(kParticleVs, kParticleFs, es, error);
     if (!m_particle) return false;
 
     m_u = {
-        Loc(m_lit, "u_model"),          Loc(m_lit, "u_viewProj"),    Loc(m_lit, "u_normalMatrix"),
-        Loc(m_lit, "u_lightViewProj"),  Loc(m_lit, "u_uvTransform"), Loc(m_lit, "u_color"),
-        Loc(m_lit, "u_lightDir"),       Loc(m_lit, "u_lightColor"),  Loc(m_lit, "u_ambient"),
-        Loc(m_lit, "u_skyTop"),         Loc(m_lit, "u_skyBottom"),   Loc(m_lit, "u_cameraPos"),
-        Loc(m_lit, "u_fogColor"),       Loc(m_lit, "u_fog"),         Loc(m_lit, "u_shadowOn"),
-        Loc(m_lit, "u_shadowStrength"), Loc(m_lit, "u_shadowTexel"), Loc(m_lit, "u_twoSided"),
-        Loc(m_lit, "u_texture"),        Loc(m_lit, "u_shadowMap"),   Loc(m_lit, "u_rimColor")};
-    m_du = {Loc(m_depth, "u_model"), Loc(m_depth, "u_lightViewProj")};
+        Loc(m_lit, "u_viewProj"),    Loc(m_lit, "u_lightViewProj"), Loc(m_lit, "u_lightDir"),
+        Loc(m_lit, "u_lightColor"),  Loc(m_lit, "u_ambient"),       Loc(m_lit, "u_skyTop"),
+        Loc(m_lit, "u_skyBottom"),   Loc(m_lit, "u_cameraPos"),     Loc(m_lit, "u_fogColor"),
+        Loc(m_lit, "u_fog"),         Loc(m_lit, "u_shadowOn"),      Loc(m_lit, "u_shadowStrength"),
+        Loc(m_lit, "u_shadowTexel"), Loc(m_lit, "u_twoSided"),      Loc(m_lit, "u_texture"),
+        Loc(m_lit, "u_shadowMap"),   Loc(m_lit, "u_rimColor"),      Loc(m_lit, "u_instances"),
+        Loc(m_lit, "u_firstRecord"), Loc(m_lit, "u_bones")};
+    m_du = {Loc(m_depth, "u_lightViewProj"), Loc(m_depth, "u_instances"),
+            Loc(m_depth, "u_firstRecord"), Loc(m_depth, "u_bones")};
     m_su = {Loc(m_sky, "u_invViewProj"), Loc(m_sky, "u_top"),    Loc(m_sky, "u_horizon"),
             Loc(m_sky, "u_bottom"),      Loc(m_sky, "u_sunDir"), Loc(m_sky, "u_sunColor")};
     m_pu = {Loc(m_particle, "u_viewProj"), Loc(m_particle, "u_cameraPos"),
             Loc(m_particle, "u_fogColor"), Loc(m_particle, "u_fog")};
 
     glGenVertexArrays(1, &m_emptyVao);
+
+    // Instance records: float texels fetched by index, never filtered.
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+    glGenTextures(1, &m_instanceTex);
+    glBindTexture(GL_TEXTURE_2D, m_instanceTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     // Depth texture compared by hand in the shader (the same on desktop and ES).
     glGenTextures(1, &m_shadowTex);
@@ -290,7 +332,6 @@ bool SceneRenderer::Init(bool es, std::string& error) {
                  quadIdx.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
 
-    m_items.reserve(1024);
     m_particleVerts.reserve(4 * kMaxParticleQuads);
     return true;
 }
@@ -321,6 +362,14 @@ const SceneRenderer::GpuMesh* SceneRenderer::Upload(uint64_t key, const MeshData
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(6 * sizeof(float)));
+    if (!data.bones.empty()) {
+        glGenBuffers(1, &m.boneVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.boneVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.bones.size() * sizeof(float)),
+                     data.bones.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+    }
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -328,7 +377,6 @@ const SceneRenderer::GpuMesh* SceneRenderer::Upload(uint64_t key, const MeshData
                  data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
-    m.radius = std::max(glm::length(data.boundsMin), glm::length(data.boundsMax));
     return &m_meshes.emplace(key, m).first->second;
 }
 
@@ -338,6 +386,7 @@ void SceneRenderer::ForgetCustomMeshes() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            if (it->second.boneVbo) glDeleteBuffers(1, &it->second.boneVbo);
             it = m_meshes.erase(it);
         } else {
             ++it;
@@ -345,51 +394,20 @@ void SceneRenderer::ForgetCustomMeshes() {
     }
 }
 
-void SceneRenderer::Collect() {
-    m_items.clear();
-    for (Renderer* r : Renderer::enabledRenderers()) {
-        const Material* mat = &r->drawnMaterial();
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            const MeshData& data = mr->meshData();
-            if (data.indices.empty()) continue;
-            const GpuMesh* gm = Upload(mr->meshKey(), data);
-            const bool open = mr->mesh == MeshShape::Plane || mr->mesh == MeshShape::Custom;
-            m_items.push_back({r->Drawn(mr->transform().localToWorldMatrix()), gm, mat,
-                               r->castShadows, r->receiveShadows, open});
-        } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-            for (size_t i = 0; i < sr->parts.size(); ++i) {
-                const SkinnedPart& p = sr->parts[i];
-                if (p.shape == MeshShape::Custom) continue;
-                const ShapeSize s{p.size, p.radius, p.height};
-                const uint64_t key = ProceduralMeshKey(p.shape, s);
-                const GpuMesh* gm = nullptr;
-                if (auto it = m_meshes.find(key); it != m_meshes.end())
-                    gm = &it->second;
-                else
-                    gm = Upload(key, Meshes::Procedural(p.shape, s));
-                m_items.push_back({r->Drawn(sr->PartMatrix(i)), gm, mat, r->castShadows,
-                                   r->receiveShadows, p.shape == MeshShape::Plane});
-            }
-        }
-    }
+const SceneRenderer::GpuMesh* SceneRenderer::MeshOf(const DrawBatch& batch) {
+    if (auto it = m_meshes.find(batch.meshKey); it != m_meshes.end()) return &it->second;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(batch.source))
+        return Upload(batch.meshKey, mr->meshData());
+    if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(batch.source))
+        return Upload(batch.meshKey, sr->BodyMesh());
+    return nullptr;
 }
 
-void SceneRenderer::DrawShadowMap(const Light& light, glm::mat4& lightViewProj,
-                                  RenderStats& stats) {
-    // Fit the light's box around everything that casts or receives.
-    Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (const DrawItem& it : m_items) {
-        // A floor that casts nothing would only stretch the map over empty ground.
-        if (!it.castShadows) continue;
-        const Vector3 p = Vector3(it.model[3]);
-        const float scale =
-            std::max({glm::length(Vector3(it.model[0])), glm::length(Vector3(it.model[1])),
-                      glm::length(Vector3(it.model[2]))});
-        const float reach = it.mesh->radius * scale;
-        lo = glm::min(lo, p - Vector3(reach));
-        hi = glm::max(hi, p + Vector3(reach));
-    }
-    if (lo.x > hi.x) lo = hi = Vector3(0.0f);
+void SceneRenderer::FitShadowMap(const Light& light, glm::mat4& lightViewProj) {
+    // Fit the light's box around everything that casts (a floor that casts nothing would
+    // only stretch the map over empty ground).
+    Vector3 lo, hi;
+    if (!m_queue.CasterBounds(lo, hi)) lo = hi = Vector3(0.0f);
     const Vector3 centre = (lo + hi) * 0.5f;
     const float radius = std::clamp(glm::length(hi - lo) * 0.5f, 1.0f, kMaxShadowRadius);
     const Vector3 dir = light.direction();
@@ -397,7 +415,52 @@ void SceneRenderer::DrawShadowMap(const Light& light, glm::mat4& lightViewProj,
     const glm::mat4 view = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
     const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     lightViewProj = proj * view;
+}
 
+void SceneRenderer::UploadInstances() {
+    const auto& records = m_queue.records();
+    const int wanted = static_cast<int>(records.size());
+    const int rowsWanted = std::max(1, (wanted + kRecordsPerRow - 1) / kRecordsPerRow);
+    glActiveTexture(GL_TEXTURE0 + kInstanceUnit);
+    glBindTexture(GL_TEXTURE_2D, m_instanceTex);
+    if (rowsWanted > m_instanceRows && m_instanceRows < m_maxTextureSize) {
+        // Room for twice as many, so a growing scene reallocates seldom.
+        int rows = std::max(32, m_instanceRows);
+        while (rows < rowsWanted) rows *= 2;
+        m_instanceRows = std::min(rows, m_maxTextureSize);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kInstanceTexWidth, m_instanceRows, 0, GL_RGBA,
+                     GL_FLOAT, nullptr);
+    }
+    m_recordsUploaded = std::min(wanted, m_instanceRows * kRecordsPerRow);
+    const int fullRows = m_recordsUploaded / kRecordsPerRow;
+    const int rest = m_recordsUploaded % kRecordsPerRow;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fullRows > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kInstanceTexWidth, fullRows, GL_RGBA, GL_FLOAT,
+                        records.data());
+    if (rest > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, fullRows, rest * kRecordTexels, 1, GL_RGBA, GL_FLOAT,
+                        records.data() + static_cast<size_t>(fullRows) * kRecordsPerRow);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+bool SceneRenderer::DrawBatchNow(const DrawBatch& batch, GLint firstRecordLoc, GLint bonesLoc,
+                                 RenderStats& stats) {
+    // Records past what the texture holds would read another batch's poses.
+    if (batch.firstRecord + batch.instances * batch.bones > m_recordsUploaded) return false;
+    const GpuMesh* mesh = MeshOf(batch);
+    if (!mesh || mesh->indexCount == 0) return false;
+    glUniform1i(firstRecordLoc, batch.firstRecord);
+    glUniform1i(bonesLoc, batch.bones);
+    glBindVertexArray(mesh->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            batch.instances);
+    stats.drawCalls++;
+    stats.triangles += mesh->indexCount / 3 * batch.instances;
+    return true;
+}
+
+void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProj, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glViewport(0, 0, m_shadowSize, m_shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -407,20 +470,16 @@ void SceneRenderer::DrawShadowMap(const Light& light, glm::mat4& lightViewProj,
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(m_depth);
     SetMat4(m_du.lightViewProj, lightViewProj);
-    for (const DrawItem& it : m_items) {
-        if (!it.castShadows) continue;
-        SetMat4(m_du.model, it.model);
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        stats.drawCalls++;
-        stats.shadowCasters++;
-        stats.triangles += it.mesh->indexCount / 3;
-    }
+    glUniform1i(m_du.instances, kInstanceUnit);
+    for (const DrawBatch& b : m_queue.shadowBatches())
+        if (DrawBatchNow(b, m_du.firstRecord, m_du.bones, stats))
+            stats.shadowCasters += b.instances;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::Draw(int width, int height, TextureProvider& textures, RenderStats& stats) {
+void SceneRenderer::Draw(int width, int height, TextureProvider& textures,
+                         const DrawInterpolation* poses, RenderStats& stats) {
     static const RenderSettings kDefaults;
     const RenderSettings* current = RenderSettings::current();
     const RenderSettings& env = current ? *current : kDefaults;
@@ -431,19 +490,30 @@ void SceneRenderer::Draw(int width, int height, TextureProvider& textures, Rende
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) return;
 
-    Collect();
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const glm::mat4 viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    const Vector3 eye = camera->transform().position();
+
+    m_queue.Collect(poses);
+    m_queue.BuildView(Frustum::FromMatrix(viewProj), eye);
     const Light* light = Light::main();
     const Vector3 lightDir = light ? light->direction() : Math::Normalize(Vector3(0.3f, -1, 0.4f));
     const Vector3 lightColor =
         light ? Vector3(light->color) * std::clamp(light->intensity, 0.0f, 8.0f) : Vector3(0.0f);
     glm::mat4 lightViewProj(1.0f);
-    const bool shadows = light && light->shadows && !m_items.empty();
-    if (shadows) DrawShadowMap(*light, lightViewProj, stats);
+    const bool shadows = light && light->shadows && m_queue.collected() > 0;
+    if (shadows) {
+        FitShadowMap(*light, lightViewProj);
+        m_queue.BuildShadows(Frustum::FromMatrix(lightViewProj));
+    }
+    stats.meshesCulled += m_queue.viewCulled();
+    stats.shadowCastersCulled += m_queue.shadowCulled();
+    UploadInstances();
+    // Plain meshes have no bone attribute: every vertex reads its instance's record 0.
+    glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 1.0f);
+    if (shadows) DrawShadowMap(lightViewProj, stats);
 
     glViewport(0, 0, width, height);
-    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    const glm::mat4 viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
-    const Vector3 eye = camera->transform().position();
 
     // Sky first, behind everything.
     glDisable(GL_DEPTH_TEST);
@@ -483,34 +553,27 @@ void SceneRenderer::Draw(int width, int height, TextureProvider& textures, Rende
                 1.0f / static_cast<float>(m_shadowSize));
     glUniform1i(m_u.texture, 0);
     glUniform1i(m_u.shadowMap, 1);
+    glUniform1i(m_u.instances, kInstanceUnit);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_shadowTex);
     glActiveTexture(GL_TEXTURE0);
 
-    const Material* lastMat = nullptr;
-    for (const DrawItem& it : m_items) {
-        if (it.material != lastMat) {
-            const Material& m = *it.material;
-            glUniform4f(m_u.color, m.color.x, m.color.y, m.color.z, m.color.w);
-            glUniform4f(m_u.uvTransform, m.textureScale.x, m.textureScale.y, m.textureOffset.x,
-                        m.textureOffset.y);
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textures.TextureId(m.texture)));
-            lastMat = it.material;
+    // Batches come sorted by state, then texture, then mesh: each changes only when it must.
+    const DrawBatch* last = nullptr;
+    for (const DrawBatch& b : m_queue.viewBatches()) {
+        if (!last || last->twoSided != b.twoSided) {
+            if (b.twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            glUniform1f(m_u.twoSided, b.twoSided ? 1.0f : 0.0f);
         }
-        if (it.twoSided)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        glUniform1f(m_u.twoSided, it.twoSided ? 1.0f : 0.0f);
-        glUniform1f(m_u.shadowOn, shadows && it.receiveShadows ? 1.0f : 0.0f);
-        SetMat4(m_u.model, it.model);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix3fv(m_u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        stats.drawCalls++;
-        stats.meshesDrawn++;
-        stats.triangles += it.mesh->indexCount / 3;
+        if (!last || last->receiveShadows != b.receiveShadows)
+            glUniform1f(m_u.shadowOn, shadows && b.receiveShadows ? 1.0f : 0.0f);
+        if (!last || *last->texture != *b.texture)
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textures.TextureId(*b.texture)));
+        last = &b;
+        if (DrawBatchNow(b, m_u.firstRecord, m_u.bones, stats)) stats.meshesDrawn += b.instances;
     }
     glDisable(GL_CULL_FACE);
     DrawParticles(*camera, viewProj, stats);

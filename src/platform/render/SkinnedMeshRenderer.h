@@ -3,6 +3,7 @@
 // an offset from its bone (a soft round body, a head, limbs), so an animated skeleton or a
 // ragdoll moves the picture with it. The whole body wears one settable material.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/Mesh.h"
@@ -29,4 +30,12 @@ public:
 
     // Local-to-world of part `index` (0 <= index < parts.size()).
     glm::mat4 PartMatrix(size_t index) const;
+
+    // The whole body as one mesh: every part's shape in its own units, each vertex tagged
+    // with its part's index, so one draw poses all parts from a palette of PartMatrix values.
+    // Custom parts add nothing.
+    MeshData BodyMesh() const;
+    // Identifies BodyMesh for GPU caches: bodies of the same shapes and sizes share a key
+    // (and so one mesh), whatever their bones, offsets or materials.
+    uint64_t BodyKey() const;
 };

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/GameEngine.h"
@@ -149,6 +150,63 @@ TEST_F(WindowTest, OverlayIsDrawnOverTheSceneWhereItWasPut) {
     EXPECT_NE(at(w - 10, h - 10)[1], 0);
     stbi_image_free(px);
     std::filesystem::remove(file);
+}
+
+TEST_F(WindowTest, BoxesSharingAMeshDrawInOneCallEachInItsOwnColourAndPlace) {
+    GameObject* cam = engine->CreateObject("Cam");
+    cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 0, -6});
+    Material red, blue;
+    red.color = {1, 0, 0, 1};
+    blue.color = {0, 0, 1, 1};
+    struct Placed {
+        Vector3 at;
+        Material* mat;
+    };
+    const Placed boxes[] = {{{-1.5f, 0, 0}, &red}, {{1.5f, 0, 0}, &blue}, {{0, 0, -20}, &red}};
+    for (const Placed& b : boxes) {
+        GameObject* go = engine->CreateObject("Box");
+        go->transform().SetPosition(b.at);
+        go->AddComponent<MeshRenderer>()->SetMaterial(b.mat);
+    }
+
+    const auto file = std::filesystem::temp_directory_path() / "wobble-window-test-batch.png";
+    window->CaptureNextFrame(file);
+    engine->Frame(1.0f / 60.0f);
+    ASSERT_TRUE(window->captureDone());
+    ASSERT_EQ(window->captureError(), "");
+    // Sky and one instanced draw of both boxes; the one behind the camera is left out.
+    EXPECT_EQ(window->stats().drawCalls, 2);
+    EXPECT_EQ(window->stats().meshesDrawn, 2);
+    EXPECT_EQ(window->stats().meshesCulled, 1);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    Camera* camera = cam->GetComponent<Camera>();
+    for (const Placed& b : {boxes[0], boxes[1]}) {
+        const Vector3 s = camera->WorldToScreenPoint(b.at);
+        const int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+        const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+        const bool redBox = b.mat == &red;
+        EXPECT_GT(redBox ? p[0] : p[2], 60) << "box at x " << b.at.x << " wears its colour";
+        EXPECT_LT(redBox ? p[2] : p[0], 40) << "box at x " << b.at.x << " wears no other";
+    }
+    stbi_image_free(px);
+    std::filesystem::remove(file);
+}
+
+TEST_F(WindowTest, ARaceFrameDrawsInAtMostSixtyCallsShadowMapIncluded) {
+    std::string error;
+    ASSERT_TRUE(engine->LoadSceneNow(6, &error)) << error;
+    EXPECT_TRUE(window->interpolates());
+    // Frames of 1/60 s against steps of 1/50 s: most frames fall between two steps.
+    for (int i = 0; i < 3; ++i) engine->Frame(1.0f / 60.0f);
+    const RenderStats& s = window->stats();
+    EXPECT_LE(s.drawCalls, 60) << "twenty characters and the course, shadow map included";
+    EXPECT_GT(s.meshesDrawn, 20);
+    EXPECT_GT(s.shadowCasters, 20);
+    EXPECT_GT(s.meshesCulled + s.shadowCastersCulled, 0) << "the preview cannot see it all";
 }
 
 }  // namespace
