@@ -6,3 +6,7 @@
 #include <vector>
 
 std::vector<std::string>& BenchSummaryLines();
+
+// Frames a bench measures: `usual`, or fewer when WOBBLE_BENCH_FRAMES says so (a run under
+// callgrind, tools/profile --table, needs only a short stretch).
+int BenchFrames(int usual);

@@ -34,7 +34,9 @@ constexpr int kCharacters = 60;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFixed = 0.02f;
 constexpr int kWarmupFrames = 120;
-constexpr int kMeasuredFrames = 3600;  // 60 simulated seconds
+// 60 simulated seconds; WOBBLE_BENCH_FRAMES asks for fewer (tools/profile --table runs this
+// under callgrind).
+const int kMeasuredFrames = BenchFrames(3600);
 // The character's body (templates/Character.json): capsule radius and end-to-end height,
 // metres; mass, kg; walking speed, m/s.
 constexpr float kRadius = 0.5f;
@@ -102,6 +104,8 @@ public:
         m_time += kFixed;
         for (size_t i = 0; i < m_bodies.size(); ++i) m_poses[i] = m_bodies[i]->getWorldTransform();
     }
+    // Step() of the measured stretch, under a name of its own for callgrind.
+    [[gnu::noinline]] void MeasuredStep() { Step(); }
 
 private:
     btDefaultCollisionConfiguration m_config;
@@ -147,6 +151,8 @@ public:
         m_engine->Frame(kFrame);
         m_time += kFrame;
     }
+    // Frame() of the measured stretch, under a name of its own for callgrind.
+    [[gnu::noinline]] void MeasuredFrame() { Frame(); }
 
     // Bots still on their feet and on the floor: a walker that fell or got stuck would make
     // the figure about something else.
@@ -190,7 +196,7 @@ void BM_CharacterFrames(benchmark::State& state) {
         for (int f = 0; f < kMeasuredFrames; ++f) {
             const uint64_t a0 = AllocationCount();
             const auto t0 = Clock::now();
-            scene.Frame();
+            scene.MeasuredFrame();
             const auto t1 = Clock::now();
             const uint64_t a = AllocationCount() - a0;
             allocations += a;
@@ -201,7 +207,7 @@ void BM_CharacterFrames(benchmark::State& state) {
         // The bare physics of the same 60 simulated seconds: 3000 steps of 0.02 s.
         const int steps = static_cast<int>(std::lround(kMeasuredFrames * kFrame / kFixed));
         const auto t2 = Clock::now();
-        for (int s = 0; s < steps; ++s) bare.Step();
+        for (int s = 0; s < steps; ++s) bare.MeasuredStep();
         bareSeconds += std::chrono::duration<double>(Clock::now() - t2).count();
         bareSteps += steps;
         state.SetIterationTime(frameSeconds);

@@ -13,13 +13,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchSummary.h"
+#include "app/GameEngine.h"
+#include "bots/AutoplayDriver.h"
+#include "character/PlayerController.h"
+#include "platform/Platform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/HeapCounter.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 
 namespace {
@@ -124,6 +131,8 @@ public:
         // What any game does after a step: read the poses out.
         for (size_t i = 0; i < m_bodies.size(); ++i) m_poses[i] = m_bodies[i]->getWorldTransform();
     }
+    // Step() of the ratio's measured stretch, under a name of its own for callgrind.
+    [[gnu::noinline]] void MeasuredStep() { Step(); }
 
 private:
     void AddStatic(std::unique_ptr<btCollisionShape> shape, const Vector3& at) {
@@ -178,6 +187,7 @@ public:
         for (Rigidbody* b : m_bodies) b->AddForce(Stir(b->position()));
         m_world->OnFixedStep(kDt);
     }
+    [[gnu::noinline]] void MeasuredStep() { Step(); }
 
     PhysicsWorld& world() { return *m_world; }
 
@@ -221,11 +231,11 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
     long long steps = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        bare.Step();
+        bare.MeasuredStep();
         const auto t1 = Clock::now();
         const uint64_t h0 = HeapAllocationCount(), b0 = PhysicsWorld::LibraryAllocationCount();
         const auto t2 = Clock::now();
-        platform.Step();
+        platform.MeasuredStep();
         const auto t3 = Clock::now();
         heap += HeapAllocationCount() - h0;
         bullet += PhysicsWorld::LibraryAllocationCount() - b0;
@@ -251,7 +261,204 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepRatio)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// --- A race and a bare twin of its bodies ------------------------------------------------
+//
+// The game's physics step on a race (build index 6, 20 characters, the autoplayed player)
+// against Bullet stepping the same bodies alone: once the race runs, every collision object
+// of the game's Bullet world is copied into a world of Bullet's own (the same shapes, poses,
+// velocities, masses, flags, collision groups and the game's layer filter). The twin has no
+// joints and nobody moves its kinematic bodies: it is what the bodies cost Bullet, the floor
+// the game's step (our sync, triggers and contacts, Bullet's step) is measured against.
+
+constexpr int kRaceScene = 6;
+constexpr int kRaceWarmupFrames = 900;  // preview, countdown and the start of the race
+const int kRaceSteps = BenchFrames(500);
+
+class BulletTwin {
+public:
+    explicit BulletTwin(btDiscreteDynamicsWorld& game)
+        : m_dispatcher(&m_config), m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_config) {
+        m_world.setGravity(game.getGravity());
+        m_world.setForceUpdateAllAabbs(game.getForceUpdateAllAabbs());
+        // The layer filter reads the colliders behind each object's user pointer: the twin's
+        // objects carry the same ones, so the same pairs meet.
+        m_world.getPairCache()->setOverlapFilterCallback(
+            game.getPairCache()->getOverlapFilterCallback());
+        const btCollisionObjectArray& all = game.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) Copy(*all[i]);
+    }
+    ~BulletTwin() {
+        for (auto& o : m_objects) {
+            if (btRigidBody* b = btRigidBody::upcast(o.get()))
+                m_world.removeRigidBody(b);
+            else
+                m_world.removeCollisionObject(o.get());
+        }
+    }
+    BulletTwin(const BulletTwin&) = delete;
+    BulletTwin& operator=(const BulletTwin&) = delete;
+
+    int objects() const { return static_cast<int>(m_objects.size()); }
+    void Step() { m_world.stepSimulation(kDt, 0, kDt); }
+    // Step() of the measured stretch, under a name of its own for callgrind.
+    [[gnu::noinline]] void MeasuredStep() { Step(); }
+
+private:
+    void Copy(const btCollisionObject& o) {
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+        const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+        std::unique_ptr<btCollisionObject> copy;
+        if (const btRigidBody* rb = btRigidBody::upcast(&o)) {
+            const btScalar mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
+            btRigidBody::btRigidBodyConstructionInfo info(
+                mass, nullptr, const_cast<btCollisionShape*>(rb->getCollisionShape()),
+                rb->getLocalInertia());
+            info.m_startWorldTransform = rb->getWorldTransform();
+            info.m_friction = rb->getFriction();
+            info.m_rollingFriction = rb->getRollingFriction();
+            info.m_restitution = rb->getRestitution();
+            info.m_linearDamping = rb->getLinearDamping();
+            info.m_angularDamping = rb->getAngularDamping();
+            info.m_linearSleepingThreshold = rb->getLinearSleepingThreshold();
+            info.m_angularSleepingThreshold = rb->getAngularSleepingThreshold();
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setCollisionFlags(rb->getCollisionFlags());
+            body->setFlags(rb->getFlags());
+            body->setLinearFactor(rb->getLinearFactor());
+            body->setAngularFactor(rb->getAngularFactor());
+            body->setLinearVelocity(rb->getLinearVelocity());
+            body->setAngularVelocity(rb->getAngularVelocity());
+            body->setUserPointer(rb->getUserPointer());
+            body->setUserIndex(rb->getUserIndex());
+            body->forceActivationState(rb->getActivationState());
+            m_world.addRigidBody(body.get(), group, mask);
+            body->setGravity(rb->getGravity());
+            copy = std::move(body);
+        } else {
+            copy = std::make_unique<btCollisionObject>();
+            copy->setCollisionShape(const_cast<btCollisionShape*>(o.getCollisionShape()));
+            copy->setWorldTransform(o.getWorldTransform());
+            copy->setCollisionFlags(o.getCollisionFlags());
+            copy->setFriction(o.getFriction());
+            copy->setRestitution(o.getRestitution());
+            copy->setUserPointer(o.getUserPointer());
+            copy->setUserIndex(o.getUserIndex());
+            copy->forceActivationState(o.getActivationState());
+            m_world.addCollisionObject(copy.get(), group, mask);
+        }
+        m_objects.push_back(std::move(copy));
+    }
+
+    btDefaultCollisionConfiguration m_config;
+    btCollisionDispatcher m_dispatcher;
+    btDbvtBroadphase m_broadphase;
+    btSequentialImpulseConstraintSolver m_solver;
+    btDiscreteDynamicsWorld m_world;
+    std::vector<std::unique_ptr<btCollisionObject>> m_objects;
+};
+
+// Brackets the physics module's step: the first notes the time (in the slot before
+// physics), the second adds what passed since (after the physics world, in its slot).
+class StepClock : public EngineModule {
+public:
+    StepClock(StepClock* start, double* total) : m_start(start), m_total(total) {}
+    void OnFixedStep(float) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_start) *m_total += std::chrono::duration<double>(now - m_start->m_at).count();
+        m_at = now;
+    }
+
+private:
+    StepClock* m_start;
+    double* m_total;
+    std::chrono::steady_clock::time_point m_at{};
+};
+
+class RaceScene {
+public:
+    RaceScene() {
+        PlatformOptions o;
+        o.dataDir = std::filesystem::temp_directory_path() / "wobble-bench-data";
+        m_engine = CreateGameEngine(o);
+        auto* start =
+            m_engine->AddModule(ModuleSlot::Ui, std::make_unique<StepClock>(nullptr, nullptr));
+        m_engine->AddModule(ModuleSlot::Physics,
+                            std::make_unique<StepClock>(start, &m_stepSeconds));
+        AddAutoplayDriver(*m_engine, {.noQuota = true, .autoplay = true});
+        std::string error;
+        if (!m_engine->LoadSceneNow(kRaceScene, &error)) {
+            std::fprintf(stderr, "race twin bench: %s\n", error.c_str());
+            return;
+        }
+        for (int f = 0; f < kRaceWarmupFrames; ++f) m_engine->Frame(1.0f / 60.0f);
+        m_world = m_engine->Module<PhysicsWorld>();
+    }
+    bool ok() const { return m_world != nullptr; }
+    PhysicsWorld& world() { return *m_world; }
+    // One frame of one physics step.
+    [[gnu::noinline]] void MeasuredStep() { m_engine->Frame(kDt); }
+    double stepSeconds() const { return m_stepSeconds; }
+    int characters() const {
+        std::vector<PlayerController*> all;
+        m_engine->FindObjectsOfType(all);
+        return static_cast<int>(all.size());
+    }
+
+private:
+    std::unique_ptr<Engine> m_engine;
+    PhysicsWorld* m_world = nullptr;
+    double m_stepSeconds = 0;
+};
+
+struct TwinResult {
+    bool ran = false;
+    double gameUs = 0, bareUs = 0, ratio = 0;
+    int objects = 0, characters = 0;
+} g_twin;
+
+void BM_RacePhysicsAgainstBareTwin(benchmark::State& state) {
+    Log::SetEcho(false);
+    RaceScene race;
+    if (!race.ok()) {
+        state.SkipWithError("the race did not load");
+        return;
+    }
+    BulletTwin twin(race.world().bulletWorld());
+    for (int i = 0; i < 50; ++i) twin.Step();
+    double gameSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        // The clock ran through the warm-up too: only what the measured steps add counts.
+        const double game0 = race.stepSeconds();
+        for (int s = 0; s < kRaceSteps; ++s) race.MeasuredStep();
+        gameSeconds += race.stepSeconds() - game0;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int s = 0; s < kRaceSteps; ++s) twin.MeasuredStep();
+        bareSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(race.stepSeconds() - game0);
+    }
+    g_twin.ran = true;
+    g_twin.gameUs = gameSeconds / kRaceSteps * 1e6;
+    g_twin.bareUs = bareSeconds / kRaceSteps * 1e6;
+    g_twin.ratio = bareSeconds > 0 ? gameSeconds / bareSeconds : 0;
+    g_twin.objects = twin.objects();
+    g_twin.characters = race.characters();
+    state.counters["game_step_us"] = g_twin.gameUs;
+    state.counters["bare_twin_step_us"] = g_twin.bareUs;
+    state.counters["ratio"] = g_twin.ratio;
+}
+BENCHMARK(BM_RacePhysicsAgainstBareTwin)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int BenchFrames(int usual) {
+    const char* v = std::getenv("WOBBLE_BENCH_FRAMES");
+    const int asked = v ? std::atoi(v) : 0;
+    return asked > 0 ? asked : usual;
+}
 
 std::vector<std::string>& BenchSummaryLines() {
     static std::vector<std::string> lines;
@@ -271,6 +478,12 @@ int main(int argc, char** argv) {
             "Bullet (target 0)\n",
             kCapsules, g_ratio.pairs, g_ratio.bareUs, g_ratio.platformUs, g_ratio.ratio,
             g_ratio.heapPerStep, g_ratio.bulletPerStep);
+    if (g_twin.ran)
+        std::printf(
+            "race physics (build index %d, %d characters, %d collision objects): the game's "
+            "step %.1f us, bare Bullet of the same bodies %.1f us, ratio %.2f (target <= 1.15)\n",
+            kRaceScene, g_twin.characters, g_twin.objects, g_twin.gameUs, g_twin.bareUs,
+            g_twin.ratio);
     for (const std::string& line : BenchSummaryLines()) std::printf("%s\n", line.c_str());
     return 0;
 }

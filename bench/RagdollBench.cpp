@@ -35,8 +35,9 @@ namespace {
 constexpr int kRagdolls = 20;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFixed = 0.02f;
-constexpr int kWarmupFrames = 180;     // the fall and the first settling
-constexpr int kMeasuredFrames = 1800;  // 30 simulated seconds
+constexpr int kWarmupFrames = 180;  // the fall and the first settling
+// 30 simulated seconds; WOBBLE_BENCH_FRAMES asks for fewer (tools/profile --table).
+const int kMeasuredFrames = BenchFrames(1800);
 constexpr float kSpacing = 3.0f;
 constexpr float kPi = 3.14159265f;
 
@@ -104,6 +105,8 @@ public:
     }
 
     void Step() { m_world.stepSimulation(kFixed, 0, kFixed); }
+    // Step() of the measured stretch, under a name of its own for callgrind.
+    [[gnu::noinline]] void MeasuredStep() { Step(); }
     size_t bodies() const { return m_bodies.size(); }
 
 private:
@@ -208,6 +211,8 @@ public:
         }
     }
     void Frame() { m_engine->Frame(kFrame); }
+    // Frame() of the measured stretch, under a name of its own for callgrind.
+    [[gnu::noinline]] void MeasuredFrame() { Frame(); }
 
     int lying() const {
         int n = 0;
@@ -243,7 +248,7 @@ void BM_RagdollFrames(benchmark::State& state) {
         for (int f = 0; f < kMeasuredFrames; ++f) {
             const uint64_t a0 = AllocationCount();
             const auto t0 = Clock::now();
-            scene.Frame();
+            scene.MeasuredFrame();
             const auto t1 = Clock::now();
             const uint64_t a = AllocationCount() - a0;
             allocations += a;
@@ -253,7 +258,7 @@ void BM_RagdollFrames(benchmark::State& state) {
         }
         const int steps = static_cast<int>(std::lround(kMeasuredFrames * kFrame / kFixed));
         const auto t2 = Clock::now();
-        for (int s = 0; s < steps; ++s) bare.Step();
+        for (int s = 0; s < steps; ++s) bare.MeasuredStep();
         bareSeconds += std::chrono::duration<double>(Clock::now() - t2).count();
         state.SetIterationTime(frameSeconds);
     }

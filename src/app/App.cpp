@@ -20,6 +20,37 @@ bool Set(const char* name) {
     return v && *v;
 }
 
+// Writes the report and the summary. Every write is checked: a run whose report was lost
+// (a full disk, stdout on a full device, a closed pipe) must not end as if all went well.
+bool WriteOutputs(const RunOptions& options, const RunResult& result, bool reportToFile,
+                  std::ostream& out, std::ostream& err, std::ostream& info) {
+    if (!options.reportPath.empty()) {
+        const std::string text = ReportJson(options, result).dump(2) + "\n";
+        if (reportToFile) {
+            std::ofstream reportFile(options.reportPath, std::ios::binary | std::ios::trunc);
+            reportFile << text;
+            reportFile.close();
+            if (!reportFile) {
+                err << "wobble: cannot write the report to " << options.reportPath << "\n";
+                return false;
+            }
+        } else {
+            out << text << std::flush;
+            if (!out) {
+                err << "wobble: cannot write the report to stdout\n";
+                return false;
+            }
+        }
+    }
+    info << ReportSummary(options, result) << std::flush;
+    if (!info) {
+        err << "wobble: cannot write the run's summary to " << (&info == &out ? "stdout" : "stderr")
+            << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 AppEnvironment EnvironmentFromProcess() {
@@ -53,6 +84,10 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         options.autoplay = true;
         // One whole run, however long it takes (it ends back in the main menu).
         if (!options.secondsGiven && options.frames == 0) options.seconds = 3600.0;
+        if (const std::string tooLong = CheckRunLength(options); !tooLong.empty()) {
+            err << "wobble: " << tooLong << "\n";
+            return kExitBadInput;
+        }
         info << "wobble: no display found; running headless with --autoplay (on a machine "
                 "with a display, ./dev run opens a window to play in)\n";
     }
@@ -98,21 +133,7 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         return kExitBadInput;
     }
 
-    if (!options.reportPath.empty()) {
-        const std::string text = ReportJson(options, result).dump(2) + "\n";
-        if (reportToFile) {
-            std::ofstream reportFile(options.reportPath, std::ios::binary | std::ios::trunc);
-            reportFile << text;
-            reportFile.close();
-            if (!reportFile) {
-                err << "wobble: cannot write the report to " << options.reportPath << "\n";
-                return kExitBadInput;
-            }
-        } else {
-            out << text << std::flush;
-        }
-    }
-    info << ReportSummary(options, result) << std::flush;
+    if (!WriteOutputs(options, result, reportToFile, out, err, info)) return kExitBadInput;
     if (!result.screenshotError.empty()) {
         err << "wobble: " << result.screenshotError << "\n";
         return kExitBadInput;

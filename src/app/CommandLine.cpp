@@ -74,7 +74,7 @@ constexpr Option kOptions[] = {
     {.name = "--seconds", .arg = "S", .kind = Kind::Real, .lo = 0.0, .hi = kMaxSeconds,
      .what = "simulated seconds",
      .help = "simulated seconds to run, {range} (default 10 headless; a window\n"
-             "runs until it closes)",
+             "runs until it closes), at most 10000000 frames of --dt",
      .store = [](CommandLine& cl, const Value& v) {
          cl.options.seconds = v.real;
          cl.options.secondsGiven = true;
@@ -87,8 +87,9 @@ constexpr Option kOptions[] = {
      }},
     {.name = "--dt", .arg = "D", .kind = Kind::Real, .lo = 0.0, .hi = kMaxFrameSeconds,
      .loOpen = true, .what = "seconds per frame",
-     .help = "seconds per frame, {range} (default 1/60);\n"
-             "headless and with --frames every frame has this length",
+     .help = "seconds per frame, {range} (default 1/60),\n"
+             "and no shorter than a float steps (about 1.2e-38); headless and\n"
+             "with --frames every frame has this length",
      .store = [](CommandLine& cl, const Value& v) { cl.options.dt = v.real; }},
     {.name = "--width", .arg = "W", .kind = Kind::Whole, .wlo = kMinWindow, .whi = kMaxWindow,
      .what = "pixels",
@@ -144,6 +145,13 @@ constexpr Option kOptions[] = {
      .help = "how the advertising service's ads load: ready (default), none\n"
              "(nothing is ever ready), fail, or slow (30 game seconds)",
      .store = [](CommandLine& cl, const Value& v) { cl.options.ads = std::string(v.text); }},
+    {.name = "--measure-from", .arg = "F", .kind = Kind::Whole, .wlo = 1, .whi = kMaxFrames,
+     .what = "a frame number",
+     .help = "frames before F are warm-up; the report's \"measured\" block (and\n"
+             "./dev profile) counts the frames from F on",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.measureFrom = static_cast<long long>(v.whole);
+     }},
     {.name = "--help", .shortName = "-h",
      .help = "this text",
      .store = [](CommandLine& cl, const Value&) { cl.help = true; }},
@@ -221,7 +229,34 @@ std::string Read(const Option& o, std::string_view text, Value& v) {
            (o.loOpen ? ", " : " from ") + RangeText(o) + ", got " + Quote(text);
 }
 
+// How a number is shown in a message: short, and exact enough to recognise what was typed.
+std::string Shown(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", x);
+    return buf;
+}
+
+// The runners step with the frame length as a float: one that a float cannot hold as a
+// normal number (it would become 0 or lose its precision) makes no frames at all.
+std::string CheckFrameLength(const RunOptions& opts) {
+    const auto asRun = static_cast<float>(opts.dt);
+    if (std::isnormal(asRun)) return {};
+    return "--dt: " + Shown(opts.dt) +
+           " s is too short for a frame (the shortest the game can step is " +
+           Shown(static_cast<double>(std::numeric_limits<float>::min())) + " s)";
+}
+
 }  // namespace
+
+std::string CheckRunLength(const RunOptions& opts) {
+    if (opts.frames > 0) return {};
+    // In floating point, so a count far beyond any integer is still compared, not wrapped.
+    const double frames = std::ceil(opts.seconds / opts.dt - 1e-9);
+    if (frames <= static_cast<double>(kMaxFrames)) return {};
+    return "--seconds " + Shown(opts.seconds) + " at --dt " + Shown(opts.dt) + " would be " +
+           Shown(frames) + " frames; a run has at most " + std::to_string(kMaxFrames) +
+           " (lengthen --dt or shorten --seconds)";
+}
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine cl;
@@ -276,6 +311,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         cl.error = "--frames and --seconds both say how long to run; give one";
         return cl;
     }
+    if (cl.error = CheckFrameLength(opts); !cl.error.empty()) return cl;
+    cl.error = CheckRunLength(opts);
     return cl;
 }
 
@@ -300,8 +337,9 @@ with no window, no GPU and no audio device, as fast as it can.
         text += head + help + "\n";
     }
     text += R"(
-Exit status: 0 after a run, 2 for bad arguments, a scene that does not load, a report
-or screenshot that cannot be written, or a screenshot without a window.
+Exit status: 0 after a run whose outputs were all written, 2 for bad arguments, a scene
+that does not load, a report, summary or screenshot that could not be written whole, or a
+screenshot without a window.
 )";
     return text;
 }

@@ -40,6 +40,10 @@ struct RunOptions {
     bool noQuota = false;
     // --ads: how the advertising service's loads end ("ready", "none", "fail", "slow").
     std::string ads = "ready";
+    // --measure-from: frames before this one are warm-up. The frames from it on run inside
+    // RunSession::MeasuredFrames (what ./dev profile has callgrind count) and the report's
+    // "measured" block gives their frames, physics steps and characters. 0: not asked.
+    long long measureFrom = 0;
 };
 
 struct CommandLine {
@@ -55,6 +59,11 @@ struct CommandLine {
 // report named "--data-dir"; "-" and negative numbers are values. A repeated option's last
 // value wins.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// Empty when the run's length in frames (options.frames, or options.seconds of
+// options.dt each) is within what --frames accepts, else the message. ParseCommandLine
+// checks it; a caller that changes seconds or dt afterwards checks again.
+std::string CheckRunLength(const RunOptions& options);
 
 // The --help text.
 std::string UsageText();

@@ -24,6 +24,9 @@ struct RunResult {
     int buildIndex = -1;
     std::filesystem::path assetDir;
     std::filesystem::path dataDir;
+    // What the run found in the data folder before it started (DataFolderStateHash): an
+    // input of the run that its options do not show.
+    uint64_t dataStateHash = 0;
 
     long long frames = 0;
     long long fixedSteps = 0;
@@ -40,6 +43,11 @@ struct RunResult {
     uint64_t heapLoad = 0;
     uint64_t heapLastHalf = 0;
     long long lastHalfFrames = 0;
+    // The steady window of the first level played: from a second after its play started,
+    // ten seconds of play or until it was decided or left, whichever came first (0 frames
+    // when play never ran that long), and the heap allocations in it.
+    uint64_t heapSteady = 0;
+    long long steadyFrames = 0;
 
     uint64_t stateHash = 0;
     int sceneLoads = 0;
@@ -82,6 +90,19 @@ struct RunResult {
     std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
+
+    // The frames from --measure-from on: their count, physics steps, heap allocations and
+    // wall time, and the characters in play when they began and when they ended.
+    struct Measured {
+        bool asked = false;
+        long long fromFrame = 0;
+        long long frames = 0;
+        long long fixedSteps = 0;
+        uint64_t heap = 0;
+        double wallSeconds = 0.0;
+        int characters = 0;
+        int charactersAtEnd = 0;
+    } measured;
 
     // Windowed runs: whether the window opened (when not, `windowError` says why and the
     // run did not start), its size, and the draw calls of the last frame.

@@ -1,5 +1,7 @@
 #include "app/LevelReport.h"
 
+#include <algorithm>
+
 #include "level/GameManager.h"
 #include "mechanics/FootBallMatch.h"
 #include "platform/core/Engine.h"
@@ -37,6 +39,8 @@ void LevelReport::LevelStarted(const GameManager& level) {
     entry.football = Engine::Current().FindObjectOfType<FootBallMatch>() != nullptr;
     // Room for a high-scoring match, so a goal in play does not allocate.
     if (entry.football) entry.goals.reserve(64);
+    // And for everyone's arrival, so a finish does not either.
+    entry.arrivals.reserve(static_cast<size_t>(std::max(entry.players, 0)) + 1);
     m_levels.push_back(std::move(entry));
     m_current = &level;
     m_levelStart = Time::GameTime();

@@ -45,6 +45,9 @@ void RaceRecorder::LevelStarted(const GameManager& level) {
     m_manager = &level;
     m_started = false;
     m_decided = false;
+    // The list of routes is made on first use: make it now, not at the first sample in play
+    // (a level without routes would otherwise make it then).
+    (void)WaypointManager::All();
     LevelRecord record;
     record.scene = m_engine.activeScenePath();
     m_tracked.clear();

@@ -72,7 +72,18 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
         {"last_half", r.heapLastHalf},
         {"last_half_frames", r.lastHalfFrames},
         {"per_frame_last_half", PerFrame(r.heapLastHalf, r.lastHalfFrames)},
+        {"steady", r.heapSteady},
+        {"steady_frames", r.steadyFrames},
+        {"per_frame_steady", PerFrame(r.heapSteady, r.steadyFrames)},
     };
+    if (r.measured.asked)
+        j["measured"] = {{"from_frame", r.measured.fromFrame},
+                         {"frames", r.measured.frames},
+                         {"fixed_steps", r.measured.fixedSteps},
+                         {"heap_allocations", r.measured.heap},
+                         {"wall_seconds", r.measured.wallSeconds},
+                         {"characters", r.measured.characters},
+                         {"characters_at_end", r.measured.charactersAtEnd}};
     j["state_hash"] = HashText(r.stateHash);
     j["scene_loads"] = r.sceneLoads;
     j["objects"] = r.objects;
@@ -114,6 +125,9 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
                 {"readiness", r.ads.readiness}};
     j["asset_dir"] = r.assetDir.string();
     j["data_dir"] = r.dataDir.string();
+    // The saved progress the run started from: with scene, seed, dt and the build, what the
+    // run depends on.
+    j["data_dir_state_hash"] = HashText(r.dataStateHash);
     j["log"] = r.log;
     AddCharacters(j, r.levelCharacters);
     if (r.windowed)
@@ -139,10 +153,11 @@ std::string ReportSummary(const RunOptions& options, const RunResult& r) {
     s += buf;
     std::snprintf(buf, sizeof buf,
                   "heap    %llu allocations in all (%llu loading the scene), %.2f per frame "
-                  "over the last %lld frames\n",
+                  "over the last %lld frames, %llu in %lld frames of steady play\n",
                   static_cast<unsigned long long>(r.heapTotal),
                   static_cast<unsigned long long>(r.heapLoad),
-                  PerFrame(r.heapLastHalf, r.lastHalfFrames), r.lastHalfFrames);
+                  PerFrame(r.heapLastHalf, r.lastHalfFrames), r.lastHalfFrames,
+                  static_cast<unsigned long long>(r.heapSteady), r.steadyFrames);
     s += buf;
     for (const LevelRecord& level : r.levelCharacters) {
         int finished = 0;
@@ -160,7 +175,8 @@ std::string ReportSummary(const RunOptions& options, const RunResult& r) {
                       playerFinished ? " (the player among them)" : "", level.play_seconds, stuck);
         s += buf;
     }
-    std::snprintf(buf, sizeof buf, "state   %s\n", HashText(r.stateHash).c_str());
+    std::snprintf(buf, sizeof buf, "state   %s (from saved data %s)\n",
+                  HashText(r.stateHash).c_str(), HashText(r.dataStateHash).c_str());
     s += buf;
     if (r.windowed) {
         std::snprintf(buf, sizeof buf, "window  %d x %d pixels, %d draw calls in the last frame\n",

@@ -1,16 +1,22 @@
 #include "app/RunSession.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/GameEngine.h"
 #include "app/RaceRecorder.h"
 #include "bots/AutoplayDriver.h"
+#include "level/GameManager.h"
+#include "character/PlayerController.h"
 #include "level/LevelObserver.h"
 #include "platform/Platform.h"
+#include "platform/audio/SoundCache.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavModule.h"
 #include "platform/render/RenderModule.h"
@@ -44,7 +50,43 @@ long long CountObjects(const GameObject& go) {
     return n;
 }
 
+// The heap count at frames spread over a run, in the same small memory however long the
+// run: one sample every `stride` frames; when the slots are full every other sample goes
+// and the stride doubles, so sample i is always frame i * stride.
+class HeapSamples {
+public:
+    void At(long long frame, uint64_t count) {
+        if (frame % m_stride != 0) return;
+        if (m_used == kSlots) {
+            for (size_t i = 0; i < kSlots / 2; ++i) m_samples[i] = m_samples[2 * i];
+            m_used = kSlots / 2;
+            m_stride *= 2;
+            if (frame % m_stride != 0) return;
+        }
+        m_samples[m_used++] = count;
+    }
+    // The last sample at or before `frame`: its frame and count. Exact for runs of up to
+    // kSlots frames; later the measured half starts at most 1/2048 of the run early.
+    std::pair<long long, uint64_t> AtOrBefore(long long frame) const {
+        const auto i = std::min(static_cast<size_t>(frame / m_stride), m_used - 1);
+        return {static_cast<long long>(i) * m_stride, m_samples[i]};
+    }
+    bool empty() const { return m_used == 0; }
+
+private:
+    static constexpr size_t kSlots = 4096;
+    std::array<uint64_t, kSlots> m_samples{};
+    size_t m_used = 0;
+    long long m_stride = 1;
+};
+
 }  // namespace
+
+// What a run counts frame by frame.
+struct RunSession::FrameCounts {
+    HeapSamples heap;
+    SteadyWindow steady;
+};
 
 RunSession::RunSession(const RunOptions& options, RunResult& result)
     : m_options(options), m_result(result) {
@@ -53,6 +95,12 @@ RunSession::RunSession(const RunOptions& options, RunResult& result)
     // Made before counting: whether the folder had to be created is no part of the run, and
     // the same command must count the same allocations the first time and every time after.
     m_dataDir = UserDataDir(options.dataDir);
+    m_result.dataStateHash = DataFolderStateHash(m_dataDir);
+    // So are the sounds a sound card will play: made, or read from the data folder, before
+    // the count. Headless nothing is heard, and nothing made.
+    if (!options.headless) SoundCache::Warm(SoundCache::FolderIn(m_dataDir));
+    // Room to count the characters of a crowded race without allocating inside the count.
+    m_found.reserve(512);
     m_wallStart = std::chrono::steady_clock::now();
     m_heapStart = AllocationCount();
 }
@@ -130,27 +178,102 @@ void RunSession::MarkHalf(long long frame, uint64_t heapCount) {
 }
 
 void RunSession::RunFixedFrames(RenderModule* window) {
-    const auto dt = static_cast<float>(m_options.dt);
     const long long frames =
         m_options.frames > 0 ? m_options.frames : FramesFor(m_options.seconds, m_options.dt);
-    // A run may stop early (a finished race, a run back in the menu): the counts at every
-    // frame let the last half of the frames actually run be measured, wherever it began.
-    std::vector<uint64_t> heapAt(static_cast<size_t>(frames) + 1, 0);
+    // A run may stop early (a finished race, a run back in the menu): counts sampled over
+    // the frames let the last half of the frames actually run be measured, wherever it
+    // began, without memory that grows with the run.
+    FrameCounts counts;
+    counts.steady.skip = FramesFor(kSteadySkipSeconds, m_options.dt);
+    counts.steady.length = FramesFor(kSteadySeconds, m_options.dt);
     long long ran = 0;
-    for (long long f = 0; f < frames; ++f) {
-        heapAt[static_cast<size_t>(f)] = AllocationCount();
+    const long long from =
+        m_options.measureFrom > 0 ? std::min(m_options.measureFrom, frames) : frames;
+    bool going = true;
+    for (long long f = 0; f < from && going; ++f) {
         ran = f + 1;
-        if (window && f == frames - 1 && !m_options.screenshotPath.empty())
-            window->CaptureNextFrame(m_options.screenshotPath);
-        m_engine->Frame(dt);
-        if (window && window->quitRequested()) break;
-        // A balancing race is over once every character has finished or left; an
-        // unattended run once it is back in the main menu (unless a picture of the menu after
-        // the run is wanted: then it stays there until the last frame).
-        if (m_options.noQuota && m_recorder->raceDone()) break;
-        if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) break;
+        going = PlayFrame(f, frames, window, counts);
     }
-    MarkHalf(ran / 2, ran > 0 ? heapAt[static_cast<size_t>(ran / 2)] : AllocationCount());
+    if (going && from < frames) {
+        m_result.measured.asked = true;
+        m_result.measured.fromFrame = from;
+        m_result.measured.characters = CountCharacters();
+        const long long steps0 = m_engine->clock().fixedSteps;
+        const uint64_t heap0 = AllocationCount();
+        const auto wall0 = std::chrono::steady_clock::now();
+        ran = MeasuredFrames(from, frames, window, counts);
+        m_result.measured.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        m_result.measured.frames = ran - from;
+        m_result.measured.fixedSteps = m_engine->clock().fixedSteps - steps0;
+        m_result.measured.heap = AllocationCount() - heap0;
+        m_result.measured.charactersAtEnd = CountCharacters();
+    }
+    if (counts.heap.empty()) {
+        MarkHalf(0, AllocationCount());
+    } else {
+        const auto [half, count] = counts.heap.AtOrBefore(ran / 2);
+        MarkHalf(half, count);
+    }
+    m_result.heapSteady = counts.steady.allocations;
+    m_result.steadyFrames = counts.steady.counted;
+}
+
+void RunSession::SteadyWindow::Count(uint64_t allocations) {
+    const GameManager* level = GameManager::manager;
+    if (done) return;
+    if (!level) {
+        // The first level was left (or there is none yet): a started window ends here.
+        done = first != nullptr;
+        return;
+    }
+    if (!first) {
+        if (!level->GameStart) return;
+        first = level;
+    }
+    if (level != first || level->GameOver) {
+        done = true;
+        return;
+    }
+    if (played++ < skip) return;
+    this->allocations += allocations;
+    done = ++counted >= length;
+}
+
+int RunSession::CountCharacters() {
+    m_found.clear();
+    m_engine->FindObjectsOfType(m_found);
+    return static_cast<int>(m_found.size());
+}
+
+bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window,
+                           FrameCounts& counts) {
+    counts.heap.At(f, AllocationCount());
+    if (window && f == frames - 1 && !m_options.screenshotPath.empty())
+        window->CaptureNextFrame(m_options.screenshotPath);
+    const uint64_t before = AllocationCount();
+    m_engine->Frame(static_cast<float>(m_options.dt));
+    counts.steady.Count(AllocationCount() - before);
+    if (window && window->quitRequested()) return false;
+    // A balancing race is over once every character has finished or left; an unattended
+    // run once it is back in the main menu (unless a picture of the menu after the run is
+    // wanted: then it stays there until the last frame).
+    if (m_options.noQuota && m_recorder->raceDone()) return false;
+    if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) return false;
+    return true;
+}
+
+// Kept out of line under this name: the profiler counts what runs inside it and nothing else
+// (callgrind --toggle-collect=RunSession::MeasuredFrames*).
+[[gnu::noinline]] long long RunSession::MeasuredFrames(long long from, long long frames,
+                                                       RenderModule* window,
+                                                       FrameCounts& counts) {
+    long long ran = from;
+    for (long long f = from; f < frames; ++f) {
+        ran = f + 1;
+        if (!PlayFrame(f, frames, window, counts)) break;
+    }
+    return ran;
 }
 
 void RunSession::CollectFigures() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
@@ -17,7 +18,9 @@
 #include "app/LevelReport.h"
 
 class AutoplayDriver;
+class PlayerController;
 class Engine;
+class GameManager;
 class RaceRecorder;
 class RenderModule;
 
@@ -43,6 +46,13 @@ public:
     // race stops once over, an autoplayed run once back in the menu. With a window, it stops
     // when the window closes and captures the last frame to options.screenshotPath if set.
     void RunFixedFrames(RenderModule* window);
+    // One frame, the f-th of `frames`; false once the run is over (see RunFixedFrames).
+    struct FrameCounts;
+    bool PlayFrame(long long f, long long frames, RenderModule* window, FrameCounts& counts);
+    // The frames from `from` on (options.measureFrom): the window a profiler measures.
+    // Returns the frames run in all.
+    long long MeasuredFrames(long long from, long long frames, RenderModule* window,
+                             FrameCounts& counts);
     // Marks the start of the measured last half of the frames: `frame` frames in, with the
     // heap count then.
     void MarkHalf(long long frame, uint64_t heapCount);
@@ -52,6 +62,21 @@ public:
     Engine& engine() { return *m_engine; }
 
 private:
+    // The steady window (RunResult::heapSteady): frames of the first level's play, counted
+    // after the frame that ran them.
+    static constexpr double kSteadySkipSeconds = 1.0;
+    static constexpr double kSteadySeconds = 10.0;
+    struct SteadyWindow {
+        long long skip = 0;
+        long long length = 0;
+        const GameManager* first = nullptr;
+        long long played = 0;
+        long long counted = 0;
+        uint64_t allocations = 0;
+        bool done = false;
+        void Count(uint64_t allocations);
+    };
+
     const RunOptions& m_options;
     RunResult& m_result;
     // The player's data folder, made before the count starts.
@@ -60,6 +85,9 @@ private:
     uint64_t m_heapStart = 0;
     long long m_half = 0;
     uint64_t m_heapAtHalf = 0;
+    // Characters in play (every active controller, player and bots), into m_found.
+    int CountCharacters();
+    std::vector<PlayerController*> m_found;
     std::unique_ptr<Engine> m_engine;
     AutoplayDriver* m_driver = nullptr;
     RaceRecorder* m_recorder = nullptr;

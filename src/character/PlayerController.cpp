@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Reflect.h"
@@ -112,6 +113,9 @@ PlayerController::PlayerController() {
 
 void PlayerController::Awake() {
     AwakeCharacters(*this).push_back(this);
+    std::vector<Collider*> colliders;
+    gameObject().GetComponentsInChildren<Collider>(colliders, true);
+    for (const Collider* c : colliders) m_bodyLayers |= 1u << c->gameObject().layer();
     // Jump effects are put aside while the level loads, so jumping builds none in play: an
     // effect lives a second and a jump from the ground to the ground takes more than a
     // third of one, so a character has no more than three alive at once.
@@ -148,9 +152,21 @@ void PlayerController::Start() {
 
 void PlayerController::Update() {
     InputHandle();
-    CheckGround();
+    if (RagdollOwnsBody()) {
+        // Nothing reads the ground while the ragdoll lies: the physics steps leave the body
+        // to it, and the blend back to animation (root dynamic again) tests afresh before the
+        // controller takes over.
+        IsGrounded = false;
+        groundVelocity = Vector3(0.0f);
+    } else {
+        CheckGround();
+    }
     UpdateAnimator();
     Grab();
+}
+
+bool PlayerController::RagdollOwnsBody() const {
+    return m_state == PlayerState::Ragdoll && m_Rigid && m_Rigid->isKinematic;
 }
 
 void PlayerController::FixedUpdate() {
@@ -200,8 +216,8 @@ void PlayerController::CheckGround() {
     const Transform& tr = transform();
     const Vector3 up = tr.up();
     // A miss leaves `hit` as it was: the slope and the jump foothold read the last ground hit.
-    IsGrounded = Physics::SphereCast(tr.position() + up, radius, -up, hit, GroundDistance, mask,
-                                     QueryTriggerInteraction::Ignore);
+    IsGrounded = Physics::SphereCast(m_groundProbe, tr.position() + up, radius, -up, hit,
+                                     GroundDistance, mask, QueryTriggerInteraction::Ignore);
     // Read now, while the hit's collider is sure to exist: the physics steps before the next
     // test use the value, never the hit's object.
     groundVelocity = Vector3(0.0f);

@@ -7,6 +7,12 @@
 //
 // Frame: InputHandle, CheckGround, animation parameters, grab. Physics step: HandleState
 // (input gate, HandleAction, the state's body). After animation: heading, footsteps.
+//
+// The ground test and the grab probe ask the physics world every frame, but a frame without a
+// physics step since the last one gets the kept answer (SphereProbe), so they cast once per
+// step. The grab probe runs while the grab request is held, and for the human player's own
+// character also without it (so CanGrab reports a character in reach); a bot that is not
+// grabbing has nothing to find. While the ragdoll has the body nothing is probed.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +24,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 
 class Animator;
 class AudioSource;
@@ -162,6 +169,12 @@ public:
     void InputHandle();
     Vector3 InputDirection() const;
 
+    // While the ragdoll has the body (its root kinematic, the limbs free) the character
+    // stands on nothing and holds nothing, and casts no probe.
+    bool RagdollOwnsBody() const;
+    // Bit n set: some collider of this character's hierarchy is on layer n.
+    uint32_t BodyLayers() const { return m_bodyLayers; }
+
 private:
     void GroundedBody();
     void FallingBody();
@@ -169,4 +182,13 @@ private:
     void DivingBody();
     void UpdateAnimator();
     void Grab();
+    // The grab probe's candidate, or null.
+    PlayerController* GrabCandidate();
+
+    // The ground test's and the grab probe's kept answers: a frame in which the world has not
+    // moved since asks them again for free.
+    SphereProbe m_groundProbe;
+    SphereProbe m_grabCharacters;
+    SphereProbe m_grabAll;
+    uint32_t m_bodyLayers = 0;
 };

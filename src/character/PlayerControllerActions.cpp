@@ -110,20 +110,35 @@ void PlayerController::UpdateAnimator() {
     m_anim->SetBool("IsGrounded", m_state == PlayerState::Grounded);
 }
 
-void PlayerController::Grab() {
-    if (m_anim) m_anim->SetLayerWeight(kGrabLayer, GrabInput && IsGrounded ? 1.0f : 0.0f);
+PlayerController* PlayerController::GrabCandidate() {
     const Transform& tr = transform();
     const Vector3 fwd = tr.forward();
+    const Vector3 from = tr.position() + fwd * kGrabProbeOffset;
+    // The probe finds a character only if one is the nearest thing in front; asked of the
+    // characters' layers first, it puts aside in one cheap cast the frames with none in reach.
+    uint32_t characters = 0;
+    for (const PlayerController* c : gameObject().engine()->Live<PlayerController>())
+        characters |= c->m_bodyLayers;
     RaycastHit probe;
-    PlayerController* found = nullptr;
-    if (IsGrounded &&
-        Physics::SphereCast(tr.position() + fwd * kGrabProbeOffset, kGrabProbeRadius, fwd, probe,
-                            kGrabProbeLength) &&
-        probe.gameObject && probe.gameObject->GetComponentInParent<PlayerController>() &&
-        &probe.gameObject->transform().root() != &gameObject().transform()) {
-        GameObject* from = probe.rigidbody ? &probe.rigidbody->gameObject() : probe.gameObject;
-        found = from->GetComponentInParent<PlayerController>();
-    }
+    if (!Physics::SphereCast(m_grabCharacters, from, kGrabProbeRadius, fwd, probe, kGrabProbeLength,
+                             characters) ||
+        !probe.gameObject || &probe.gameObject->transform().root() == &gameObject().transform() ||
+        !probe.gameObject->GetComponentInParent<PlayerController>())
+        return nullptr;
+    // A character is in reach: whatever else lies nearer (a wall, its own arm) hides it.
+    if (!Physics::SphereCast(m_grabAll, from, kGrabProbeRadius, fwd, probe, kGrabProbeLength) ||
+        !probe.gameObject || !probe.gameObject->GetComponentInParent<PlayerController>() ||
+        &probe.gameObject->transform().root() == &gameObject().transform())
+        return nullptr;
+    GameObject* owner = probe.rigidbody ? &probe.rigidbody->gameObject() : probe.gameObject;
+    return owner->GetComponentInParent<PlayerController>();
+}
+
+void PlayerController::Grab() {
+    if (m_anim) m_anim->SetLayerWeight(kGrabLayer, GrabInput && IsGrounded ? 1.0f : 0.0f);
+    // Only a grabbing character needs the probe; the player's own also reports what is in
+    // reach while not grabbing (CanGrab). Bots never grab.
+    PlayerController* found = IsGrounded && (GrabInput || !AI) ? GrabCandidate() : nullptr;
     if (found) {
         GrabPlayer = found;
         CanGrab = true;

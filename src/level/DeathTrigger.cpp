@@ -17,6 +17,15 @@ WOBBLE_COMPONENT(DeathTrigger) {
     WOBBLE_FIELD(wait);
 }
 
+namespace {
+// Bodies of one character (its capsule and its ragdoll's limbs), with room to spare.
+constexpr size_t kBodiesPerCharacter = 32;
+}  // namespace
+
+DeathTrigger::DeathTrigger() {
+    m_bodies.reserve(kBodiesPerCharacter);
+}
+
 bool DeathTrigger::HasSpawnPoint() {
     if (spawnPoint) return true;
     if (!m_reportedSpawn) {

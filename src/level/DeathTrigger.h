@@ -15,6 +15,8 @@ class Transform;
 
 class DeathTrigger : public Component {
 public:
+    DeathTrigger();
+
     // Where characters and the ball are put back; its rotation gives the respawn heading and
     // the camera placement. Required.
     Transform* spawnPoint = nullptr;
@@ -34,7 +36,8 @@ public:
 private:
     bool HasSpawnPoint();
 
-    // Kept between respawns so putting a character back does not allocate.
+    // Kept between respawns, with room for a character's bodies from the start, so putting a
+    // character back does not allocate.
     std::vector<Rigidbody*> m_bodies;
     bool m_reportedSpawn = false;
 };

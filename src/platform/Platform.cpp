@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimationModule.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/audio/SoundCache.h"
 #include "platform/core/HeapCounter.h"
 #include "platform/input/InputModule.h"
 #include "platform/nav/NavModule.h"
@@ -53,7 +54,9 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     AddNavModules(*engine);
     AddAnimationModules(*engine);
     // Before any scene loads: clip and mixer fields resolve through it.
-    AddAudioModules(*engine, !options.headless);
+    // Made sounds are kept in the data folder, so the next start reads them.
+    AddAudioModules(*engine, !options.headless,
+                    SoundCache::FolderIn(engine->Service<PlatformContext>()->dataDir()));
     engine->AddModule(std::make_unique<SocialService>());
     // The advertising service is the process's one; the run's setting says how it loads.
     Ads::SetReadiness(options.adsReadiness);

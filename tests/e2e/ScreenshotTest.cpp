@@ -88,6 +88,21 @@ TEST(Screenshot, ShowcaseSceneRendersToAPictureOfTheAskedSize) {
     }
 }
 
+TEST(Screenshot, APictureThatCannotBeWrittenFailsTheRun) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    e2e::ScratchDir dir;
+    const auto run =
+        e2e::RunWobble(dir,
+                       {"--scene", "19", "--frames", "3", "--width", "64", "--height", "64",
+                        "--screenshot", "/dev/full", "--data-dir", (dir / "data").string()},
+                       std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                           kNoDriverLeakCheck + " " + e2e::Xvfb());
+    EXPECT_EQ(run.exitCode, 2) << run.err << run.out;
+    EXPECT_NE(run.err.find("cannot write the screenshot to /dev/full"), std::string::npos)
+        << run.err;
+}
+
 TEST(Screenshot, WithoutADisplayTheProgramSaysSoAndWritesNothing) {
     e2e::ScratchDir dir;
     const auto run = e2e::RunWobble(dir, {"--scene", "19", "--frames", "3", "--screenshot",

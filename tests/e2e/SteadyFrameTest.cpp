@@ -93,7 +93,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The largest hexagon floor: tiles fading, giving way and cutting the navigation mesh.
         SteadyCase{"TheLargestHexagonFloor", "scenes/HexagonHoneycomb.json", 60, 600, false},
         // Everyone jumps the sweeping bar over and over, and whoever it catches ragdolls.
-        SteadyCase{"TheJumpClub", "scenes/JumpClub.json", 60, 600, true}),
+        SteadyCase{"TheJumpClub", "scenes/JumpClub.json", 60, 600, true},
+        // Every other level, briefly: what each makes in play (thrown balls, fake tiles
+        // dropping, doors slammed shut, walls riding their paths, a football match) must
+        // come from what it made while loading.
+        SteadyCase{"NoodleSprint", "scenes/RaceHills.json", 30, 180, false},
+        SteadyCase{"BluffBridge", "scenes/RaceTipToe.json", 30, 180, false},
+        SteadyCase{"KnockKnockAlley", "scenes/RaceDoors.json", 30, 180, false},
+        SteadyCase{"WobbleballDerby", "scenes/Football.json", 30, 180, false},
+        SteadyCase{"CookieCutterWalls", "scenes/BlockParty.json", 30, 180, false},
+        SteadyCase{"TumbleDrumClimb", "scenes/RaceDrums.json", 30, 180, false},
+        SteadyCase{"BackwardsBelts", "scenes/RaceBelts.json", 30, 180, false},
+        SteadyCase{"BoingBoulevard", "scenes/RaceBumpers.json", 30, 180, false},
+        SteadyCase{"DoubleDeckerDrop", "scenes/HexagonDoubleDecker.json", 30, 180, false},
+        SteadyCase{"SweeperIsland", "scenes/RollOut.json", 30, 180, false},
+        SteadyCase{"ShuffleStreet", "scenes/RaceWalls.json", 30, 180, false},
+        SteadyCase{"CoconutCove", "scenes/RaceBridges.json", 30, 180, false},
+        SteadyCase{"GrandWobbleGauntlet", "scenes/RaceGauntlet.json", 30, 180, false}),
     [](const auto& level) { return std::string(level.param.name); });
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "e2e/E2eSupport.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/PrefsStore.h"
 
 using nlohmann::json;
 
@@ -77,6 +79,39 @@ TEST(WobbleProgram, SameCommandGivesTheSameReport) {
         (*r)["navigation"].erase("bake_wall_seconds");
     }
     EXPECT_EQ(a, b) << json::diff(a, b).dump(2);
+}
+
+// The profiler's window: the frames from --measure-from on are counted apart, and measuring
+// them changes nothing of the run.
+TEST(WobbleProgram, AMeasuredWindowCountsItsFramesAndStepsAndChangesNothing) {
+    e2e::ScratchDir dir;
+    auto plain = PlaygroundArgs(dir, "2", "plain.json");
+    auto measured = PlaygroundArgs(dir, "2", "measured.json");
+    measured.insert(measured.end(), {"--measure-from", "90"});
+    ASSERT_EQ(e2e::RunWobble(dir, plain).exitCode, 0);
+    const auto run = e2e::RunWobble(dir, measured);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json a = ReadReport(dir / "plain.json");
+    const json b = ReadReport(dir / "measured.json");
+    EXPECT_FALSE(a.contains("measured"));
+    EXPECT_EQ(a["state_hash"], b["state_hash"]);
+    EXPECT_EQ(a["heap_allocations"]["total"], b["heap_allocations"]["total"]);
+    const json& m = b["measured"];
+    EXPECT_EQ(m["from_frame"], 90);
+    EXPECT_EQ(m["frames"], 30) << "120 frames in all";
+    // Half a second of 0.02 s steps, give or take the one the step margin lets in early.
+    EXPECT_GE(m["fixed_steps"].get<long long>(), 24);
+    EXPECT_LE(m["fixed_steps"].get<long long>(), 26);
+    EXPECT_LE(m["heap_allocations"].get<long long>(),
+              b["heap_allocations"]["total"].get<long long>());
+    EXPECT_GT(m["wall_seconds"].get<double>(), 0.0);
+    EXPECT_EQ(m["characters"], m["characters_at_end"]);
+
+    // A window past the end of the run is no window.
+    auto late = PlaygroundArgs(dir, "1", "late.json");
+    late.insert(late.end(), {"--measure-from", "600"});
+    ASSERT_EQ(e2e::RunWobble(dir, late).exitCode, 0);
+    EXPECT_FALSE(ReadReport(dir / "late.json").contains("measured"));
 }
 
 TEST(WobbleProgram, SeedChangesTheState) {
@@ -178,6 +213,9 @@ TEST(WobbleProgram, BadInputExitsWithTwoAndSaysWhy) {
         {{"--scene", "scenes/NoSuchScene.json"}, "NoSuchScene.json"},
         {{"--scene", "broken.json"}, "broken.json"},
         {{"--report", "no/such/folder/report.json"}, "cannot write the report"},
+        {{"--dt", "1e-300"}, "--dt: 1e-300 s is too short for a frame"},
+        {{"--dt", "1e-45"}, "--dt: 1e-45 s is too short for a frame"},
+        {{"--dt", "0.000001", "--seconds", "86400"}, "would be 8.64e+10 frames"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -195,6 +233,64 @@ TEST(WobbleProgram, BadInputExitsWithTwoAndSaysWhy) {
             << "one message: " << run.err;
         EXPECT_EQ(run.out.find("frames"), std::string::npos) << "ran anyway: " << run.out;
     }
+}
+
+TEST(WobbleProgram, AnOutputThatCannotBeWrittenFailsTheRun) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // Runs the program with its stdout on the full device.
+    const std::string stdoutFull =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER sh -c 'exec \"$@\" >/dev/full' sh";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool stdoutOnFullDevice;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"report file on a full device",
+         {"--report", "/dev/full"},
+         false,
+         "cannot write the report to /dev/full"},
+        {"report on stdout, stdout full",
+         {"--report", "-"},
+         true,
+         "cannot write the report to stdout"},
+        {"summary on stdout, stdout full",
+         {"--report", "report.json"},
+         true,
+         "cannot write the run's summary to stdout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::ScratchDir dir;
+        std::vector<std::string> args = {
+            "--headless", "--scene", "18", "--frames", "3", "--data-dir", (dir / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = c.stdoutOnFullDevice ? e2e::RunWobble(dir, args, stdoutFull)
+                                              : e2e::RunWobble(dir, args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(WobbleProgram, ReportNamesTheSavedStateTheRunStartedFrom) {
+    e2e::ScratchDir dir;
+    const auto hashOf = [&](const char* report) {
+        const auto run = e2e::RunWobble(dir, PlaygroundArgs(dir, "0.1", report));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadReport(dir / report)["data_dir_state_hash"].get<std::string>();
+    };
+    const std::string empty = hashOf("a.json");
+    EXPECT_EQ(empty.size(), 16u);
+    EXPECT_EQ(hashOf("b.json"), empty) << "the same folder, the same hash";
+    {
+        auto store = PrefsStore::Open(PrefsFile(dir / "data"));
+        store->SetInt("Coin", 40);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string saved = hashOf("c.json");
+    EXPECT_NE(saved, empty);
+    EXPECT_EQ(hashOf("d.json"), saved);
 }
 
 TEST(WobbleProgram, FailedLoadWritesNoReportAndKeepsAnEarlierOne) {

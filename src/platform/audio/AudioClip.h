@@ -20,9 +20,16 @@ struct AudioClip {
     int channels = 1;
     // Samples, each -1..1; channels * frames() of them.
     std::vector<float> samples;
+    // A clip not made yet (the music of a run that plays nothing, AudioModule): no samples,
+    // and this many frames once made, so its length and how long it plays stay right.
+    int pendingFrames = 0;
 
+    bool pending() const { return samples.empty() && pendingFrames > 0; }
     // Sample frames (one sample per channel each).
-    int frames() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    int frames() const {
+        if (pending()) return pendingFrames;
+        return channels > 0 ? static_cast<int>(samples.size()) / channels : 0;
+    }
     // Seconds.
     float length() const { return static_cast<float>(frames()) / static_cast<float>(kFrequency); }
 };

@@ -205,6 +205,11 @@ int AudioMixer::activeVoices() const {
 
 void AudioMixer::MixVoice(VoiceState& v, int frames) {
     const AudioClip& c = *v.clip;
+    // A clip not made yet is silence of its length.
+    if (c.pending()) {
+        AdvanceVoice(v, frames);
+        return;
+    }
     const uint64_t length = static_cast<uint64_t>(c.frames());
     const float* s = c.samples.data();
     const bool stereo = c.channels == 2;

@@ -4,13 +4,16 @@
 
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/audio/SoundCache.h"
 #include "platform/core/Log.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneFiles.h"
 
 void NullAudioDevice::Render(std::vector<float>& out, int frames) {
     out.resize(static_cast<size_t>(2 * std::max(frames, 0)));
-    if (frames > 0) m_mixer.Render(out.data(), frames);
+    if (frames <= 0) return;
+    if (m_beforeRender) m_beforeRender();
+    m_mixer.Render(out.data(), frames);
 }
 
 void NullAudioDevice::Pass(double seconds) {
@@ -21,7 +24,8 @@ void NullAudioDevice::Pass(double seconds) {
     m_mixer.Advance(static_cast<int>(whole));
 }
 
-AudioModule::AudioModule(Engine& engine, bool realDevice) : m_engine(engine) {
+AudioModule::AudioModule(Engine& engine, bool realDevice, std::filesystem::path soundFolder)
+    : m_engine(engine), m_soundFolder(std::move(soundFolder)) {
     if (realDevice) {
         auto device = std::make_unique<SdlAudioDevice>(m_mixer);
         std::string error;
@@ -31,7 +35,7 @@ AudioModule::AudioModule(Engine& engine, bool realDevice) : m_engine(engine) {
             Log::Print("Audio: no sound device (" + error + "); playing silently");
         }
     }
-    if (!m_sdl) m_null = std::make_unique<NullAudioDevice>(m_mixer);
+    if (!m_sdl) m_null = std::make_unique<NullAudioDevice>(m_mixer, [this] { MakePendingClips(); });
 }
 
 AudioModule::~AudioModule() {
@@ -46,17 +50,43 @@ AudioModule* AudioModule::Current() {
 
 AudioClip* AudioModule::clip(std::string_view name) {
     if (auto it = m_clips.find(name); it != m_clips.end()) return it->second.get();
-    std::unique_ptr<AudioClip> made = SoundBank::Make(name);
-    if (!made) return nullptr;
+    if (!SoundBank::Knows(name)) return nullptr;
+    std::shared_ptr<AudioClip> made;
+    int channels = 0, frames = 0;
+    if (!m_sdl && SoundBank::Shape(name, channels, frames)) {
+        // Nothing hears the null device: made when something renders it, if ever.
+        made = std::make_shared<AudioClip>();
+        made->name = std::string(name);
+        made->channels = channels;
+        made->pendingFrames = frames;
+        m_anyPending = true;
+    } else {
+        made = SoundCache::Get(name, m_soundFolder);
+        if (!made) return nullptr;
+    }
     AudioClip* raw = made.get();
     m_clips.emplace(std::string(name), std::move(made));
     return raw;
 }
 
+void AudioModule::MakePendingClips() {
+    if (!m_anyPending) return;
+    m_anyPending = false;
+    for (auto& [name, c] : m_clips) {
+        if (!c->pending()) continue;
+        const std::shared_ptr<AudioClip> made = SoundCache::Get(name, m_soundFolder);
+        // The clip keeps its place: scene fields and voices point at it.
+        if (made && made->channels == c->channels && made->frames() == c->pendingFrames)
+            c->samples = made->samples;
+        else
+            Log::Print("Audio: clip \"" + name + "\" did not come out as long as promised");
+    }
+}
+
 bool AudioModule::AddClip(std::unique_ptr<AudioClip> c) {
     if (!c || clip(c->name)) return false;
     std::string name = c->name;
-    m_clips.emplace(std::move(name), std::move(c));
+    m_clips.emplace(std::move(name), std::shared_ptr<AudioClip>(std::move(c)));
     return true;
 }
 
@@ -72,9 +102,9 @@ void AudioModule::OnLateUpdate(float /*dt*/) {
     if (m_null) m_null->Pass(m_engine.clock().unscaledDeltaTime);
 }
 
-void AddAudioModules(Engine& engine, bool realDevice) {
+void AddAudioModules(Engine& engine, bool realDevice, const std::filesystem::path& soundFolder) {
     if (!engine.Module<AudioModule>())
-        engine.AddModule(std::make_unique<AudioModule>(engine, realDevice));
+        engine.AddModule(std::make_unique<AudioModule>(engine, realDevice, soundFolder));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,9 +14,16 @@
 
 namespace SoundBank {
 
+// The synthesis's version: raise it with every change that makes any clip come out
+// differently, so the clips saved on players' machines (SoundCache) are made again.
+inline constexpr int kVersion = 1;
+
 const std::vector<std::string_view>& Names();
 bool Knows(std::string_view name);
 // A fresh clip of that name, or null for a name the bank does not know.
 std::unique_ptr<AudioClip> Make(std::string_view name);
+// A clip's channels and frames, known without making it (a run that plays nothing makes no
+// sound, yet every clip's length stays right). False for a name the bank does not know.
+bool Shape(std::string_view name, int& channels, int& frames);
 
 }  // namespace SoundBank

@@ -14,6 +14,8 @@ namespace SoundBank {
 
 std::vector<float> MenuMusic();
 std::vector<float> LevelMusic();
+int MenuMusicFrames();
+int LevelMusicFrames();
 
 namespace {
 
@@ -29,10 +31,11 @@ class Loop {
 public:
     Loop(double bpm, int beats)
         : m_spb(60.0 / bpm),
-          m_frames(Frames(beats * 60.0 / bpm)),
+          m_frames(FramesOf(bpm, beats)),
           m_dry(static_cast<size_t>(2 * m_frames), 0.0f),
           m_lead(static_cast<size_t>(m_frames), 0.0f) {}
 
+    static int FramesOf(double bpm, int beats) { return Frames(beats * 60.0 / bpm); }
     double spb() const { return m_spb; }
 
     // `pan` -1 (left) .. 1 (right), equal power.
@@ -206,6 +209,19 @@ private:
 
 }  // namespace
 
+// Tempo and length in beats of each loop.
+constexpr double kMenuBpm = 112.0;
+constexpr int kMenuBeats = 16;
+constexpr double kLevelBpm = 128.0;
+constexpr int kLevelBeats = 32;
+
+int MenuMusicFrames() {
+    return Loop::FramesOf(kMenuBpm, kMenuBeats);
+}
+int LevelMusicFrames() {
+    return Loop::FramesOf(kLevelBpm, kLevelBeats);
+}
+
 // Easy-going, 112 beats a minute, four bars: C, A minor, F, G.
 std::vector<float> MenuMusic() {
     const Chord chords[] = {{48, false}, {45, true}, {41, false}, {43, false}};
@@ -214,7 +230,7 @@ std::vector<float> MenuMusic() {
         {5.5, 76, 0.5}, {6, 72, 2},      {8, 77, 1},   {9, 81, 1},     {10, 84, 1}, {11, 81, 1},
         {12, 79, 1.5},  {13.5, 77, 0.5}, {14, 74, 1},  {15, 71, 1},
     };
-    Loop loop(112.0, 16);
+    Loop loop(kMenuBpm, kMenuBeats);
     Notes notes;
     const double spb = loop.spb();
     const std::vector<float> kick = Kick();
@@ -253,7 +269,7 @@ std::vector<float> LevelMusic() {
         {24, 77, 0.5}, {24.5, 81, 0.5}, {25, 84, 1}, {26, 81, 0.5}, {26.5, 77, 0.5},
         {27, 74, 1},   {28, 79, 1},     {29, 83, 1}, {30, 86, 2},
     };
-    Loop loop(128.0, 32);
+    Loop loop(kLevelBpm, kLevelBeats);
     Notes notes;
     const double spb = loop.spb();
     const std::vector<float> kick = Kick();

@@ -33,12 +33,14 @@ Engine::Engine(const EngineConfig& config)
 #endif
     g_newest = this;
     g_current = this;
+    RoutinePool::Reserve();
     m_toStart.reserve(256);
     m_fixedUpdaters.reserve(256);
     m_updaters.reserve(256);
     m_lateUpdaters.reserve(256);
     m_invocations.reserve(128);
-    m_routines.reserve(128);
+    // Bots start short routines in crowds (twenty jump pulses in the same moments).
+    m_routines.reserve(512);
     // A hexagon floor schedules the end of every tile touched within a few seconds.
     m_pendingDestroy.reserve(1024);
     m_graveyard.reserve(256);
@@ -280,6 +282,7 @@ GameObject* Engine::Adopt(std::unique_ptr<GameObject> tree, GameObject* parent) 
     GameObject* root = tree.get();
     if (parent && parent->m_destroyed) parent = nullptr;
     root->m_parent = parent;
+    root->m_transform.MarkStale();
     if (parent)
         parent->m_children.push_back(std::move(tree));
     else
@@ -660,11 +663,14 @@ bool Engine::DoLoad(const std::string& path, std::string* error) {
     m_sceneIndex = m_sceneSource->BuildIndexOf(path);
     m_scenePath = path;
     m_sceneLoads++;
-    // Register all roots, then wake them in file order.
+    // Register all roots, then wake them in file order. What play makes at the top level
+    // (a jump's dust, a thrown item) joins the roots: room for it now, not at its first peak.
+    m_roots.reserve(m_roots.size() + built.size() + kPlayRoots);
     std::vector<GameObject*> roots;
     for (auto& b : built) {
         GameObject* root = b.get();
         root->m_parent = nullptr;
+        root->m_transform.MarkStale();
         m_roots.push_back(std::move(b));
         root->SetFlagsBelow(true);
         RegisterTree(root);

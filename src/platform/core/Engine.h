@@ -404,6 +404,8 @@ private:
     std::vector<Invocation> m_invocations;
     uint64_t m_invokeSeq = 0;
     std::vector<RoutineEntry> m_routines;
+    // Roots a scene's play may add beyond the scene's own (reserved at every load).
+    static constexpr size_t kPlayRoots = 256;
     Routine::Handle m_runningRoutine;
     bool m_stopRunning = false;
     std::vector<PendingDestroy> m_pendingDestroy;

@@ -16,6 +16,48 @@ uint64_t NextObjectId() {
 
 void Transform::Touch() {
     ++m_version;
+    MarkStale();
+}
+
+void Transform::MarkStale() {
+    if (m_poseStale && m_versionStale) return;  // and so is everything below
+    m_poseStale = true;
+    m_versionStale = true;
+    for (const auto& child : m_owner.m_children) child->m_transform.MarkStale();
+}
+
+void Transform::RefreshPose() const {
+    const GameObject* parentObject = m_owner.m_parent;
+    if (parentObject && parentObject->m_transform.m_poseStale)
+        parentObject->m_transform.RefreshPose();
+    // The same walk from this transform up to the root, in the same order, as an uncached
+    // read would make: the kept values are bit for bit what such a read returns.
+    Vector3 p = m_localPosition;
+    Quaternion q = m_localRotation;
+    Vector3 s = m_localScale;
+    for (const GameObject* a = parentObject; a; a = a->m_parent) {
+        const Transform& t = a->m_transform;
+        p = t.m_localPosition + t.m_localRotation * (t.m_localScale * p);
+        q = t.m_localRotation * q;
+        s *= t.m_localScale;
+    }
+    m_worldPosition = p;
+    m_worldRotation = q;
+    m_worldScale = s;
+    m_poseStale = false;
+}
+
+void Transform::RefreshVersion() const {
+    const GameObject* parentObject = m_owner.m_parent;
+    if (!parentObject) {
+        m_worldVersion = m_version;
+    } else {
+        const Transform& parent = parentObject->m_transform;
+        if (parent.m_versionStale) parent.RefreshVersion();
+        // Counts add up exactly (wrapping), in whatever order.
+        m_worldVersion = m_version + parent.m_worldVersion;
+    }
+    m_versionStale = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -67,32 +109,23 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 uint32_t Transform::version() const {
-    uint32_t v = m_version;
-    for (const GameObject* p = m_owner.m_parent; p; p = p->m_parent) v += p->m_transform.m_version;
-    return v;
+    if (m_versionStale) RefreshVersion();
+    return m_worldVersion;
 }
 
 Vector3 Transform::position() const {
-    Vector3 p = m_localPosition;
-    for (const GameObject* a = m_owner.m_parent; a; a = a->m_parent) {
-        const Transform& t = a->m_transform;
-        p = t.m_localPosition + t.m_localRotation * (t.m_localScale * p);
-    }
-    return p;
+    if (m_poseStale) RefreshPose();
+    return m_worldPosition;
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = m_localRotation;
-    for (const GameObject* a = m_owner.m_parent; a; a = a->m_parent)
-        q = a->m_transform.m_localRotation * q;
-    return q;
+    if (m_poseStale) RefreshPose();
+    return m_worldRotation;
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = m_localScale;
-    for (const GameObject* a = m_owner.m_parent; a; a = a->m_parent)
-        s *= a->m_transform.m_localScale;
-    return s;
+    if (m_poseStale) RefreshPose();
+    return m_worldScale;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -232,6 +265,7 @@ void GameObject::Renew() {
     m_activeInHierarchy = m_activeSelf;
     m_engine = nullptr;
     m_parent = nullptr;
+    m_transform.MarkStale();
     m_id = NextObjectId();
     for (auto& c : m_components) {
         c->m_awakened = false;
@@ -241,13 +275,24 @@ void GameObject::Renew() {
     }
 }
 
+namespace {
+uint64_t g_layerEdits = 0;
+}  // namespace
+
+uint64_t GameObject::LayerEdits() {
+    return g_layerEdits;
+}
+
 void GameObject::SetLayer(int layer) {
-    m_layer = std::clamp(layer, 0, Layers::kCount - 1);
+    const int clamped = std::clamp(layer, 0, Layers::kCount - 1);
+    if (clamped != m_layer && m_engine) ++g_layerEdits;
+    m_layer = clamped;
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     raw->m_parent = this;
+    raw->m_transform.MarkStale();
     raw->SetFlagsBelow(m_activeInHierarchy);
     m_children.push_back(std::move(child));
     return raw;

@@ -14,7 +14,11 @@ class Engine;
 class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
-// World values are derived from the parent chain when asked for.
+// World values are derived from the parent chain when first asked for and kept until this
+// transform or one of its parents changes: a write marks the transform and everything below
+// it stale (a stale transform's children are stale too, so the marking stops at one already
+// marked). A kept value is computed exactly as a fresh walk up the chain would compute it, so
+// caching changes no result, to the last bit.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
@@ -78,13 +82,32 @@ public:
 
 private:
     friend class GameObject;
+    friend class Engine;
+    // A local value changed: counts the change and marks the world values stale.
     void Touch();
+    // This transform and everything below it must derive their world values again (a write,
+    // or a new parent).
+    void MarkStale();
+    // Bring the kept world pose, and the kept change count, up to date (parents first, so no
+    // kept value sits below a stale one). The count is kept apart: physics reads it for every
+    // collider every step, and it costs one addition to the parent's.
+    void RefreshPose() const;
+    void RefreshVersion() const;
 
     GameObject& m_owner;
     Vector3 m_localPosition{0.0f};
     Quaternion m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_localScale{1.0f};
     uint32_t m_version = 0;
+
+    // The world values as last derived; the pose is valid while m_poseStale is false, the
+    // count while m_versionStale is false.
+    mutable Vector3 m_worldPosition{0.0f};
+    mutable Quaternion m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 m_worldScale{1.0f};
+    mutable uint32_t m_worldVersion = 0;
+    mutable bool m_poseStale = true;
+    mutable bool m_versionStale = true;
 };
 
 class GameObject {
@@ -103,6 +126,8 @@ public:
     // Layer 0..31 (see Layers).
     int layer() const { return m_layer; }
     void SetLayer(int layer);
+    // Layer changes of live objects in this process so far (queries filter by layer).
+    static uint64_t LayerEdits();
 
     Transform& transform() { return m_transform; }
     const Transform& transform() const { return m_transform; }
@@ -174,6 +199,10 @@ public:
     // otherwise). A root with a key may go back to the pool when it ends (ObjectPool.h).
     const void* poolKey() const { return m_poolKey; }
     void SetPoolKey(const void* key) { m_poolKey = key; }
+    // How many of this object's components the physics world holds as bodies, kept by the
+    // physics: a collider looks for its body on the objects above it without reading the
+    // components of every object that has none (an object of thousands of colliders).
+    int physicsBodies = 0;
 
 private:
     friend class Engine;

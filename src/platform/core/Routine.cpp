@@ -27,24 +27,36 @@ int ClassOf(std::size_t size) {
         if (size <= kClasses[i]) return static_cast<int>(i);
     return -1;
 }
+
+void AddBatch(int c) {
+    // Frames of a batch are never given back to the heap: the lists hold at most what the
+    // game ever ran at once.
+    auto* batch = static_cast<unsigned char*>(::operator new(kClasses[c] * kBatchFrames));
+    for (std::size_t i = 0; i < kBatchFrames; ++i) {
+        auto* n = reinterpret_cast<FreeNode*>(batch + i * kClasses[c]);
+        n->next = g_free[c];
+        g_free[c] = n;
+    }
+}
 }  // namespace
 
 void* Allocate(std::size_t size) {
     const int c = ClassOf(size);
     if (c < 0) return ::operator new(size);
-    if (!g_free[c]) {
-        // Frames of a batch are never given back to the heap: the lists hold at most what
-        // the game ever ran at once.
-        auto* batch = static_cast<unsigned char*>(::operator new(kClasses[c] * kBatchFrames));
-        for (std::size_t i = 0; i < kBatchFrames; ++i) {
-            auto* n = reinterpret_cast<FreeNode*>(batch + i * kClasses[c]);
-            n->next = g_free[c];
-            g_free[c] = n;
-        }
-    }
+    if (!g_free[c]) AddBatch(c);
     FreeNode* n = g_free[c];
     g_free[c] = n->next;
     return n;
+}
+
+void Reserve() {
+    static bool reserved = false;
+    if (reserved) return;
+    reserved = true;
+    // Small frames come in crowds (a jump pulse per bot, overlapping): more of them.
+    constexpr std::array<std::size_t, kClasses.size()> kBatches{8, 8, 4, 2, 1, 1};
+    for (size_t c = 0; c < kClasses.size(); ++c)
+        for (std::size_t b = 0; b < kBatches[c]; ++b) AddBatch(static_cast<int>(c));
 }
 
 void Deallocate(void* p, std::size_t size) {

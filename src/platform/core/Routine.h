@@ -21,6 +21,10 @@ class Component;
 namespace RoutinePool {
 void* Allocate(std::size_t size);
 void Deallocate(void* p, std::size_t size);
+// Gives every size class its first batch of frames (once per process; engines call it when
+// made), so the first routine of a kind that only starts in play (a tile's fall, a ragdoll's
+// recovery) finds its frame waiting instead of asking the heap.
+void Reserve();
 }  // namespace RoutinePool
 
 class Routine {

@@ -48,6 +48,23 @@ Vector3 TargetExtents(const NavMeshAgent& a) {
     return Vector3(h, 2.0f * h, h);
 }
 
+bool Same3(const float* a, const float* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// Whether a point at height `y` stands on polygon `ref`, whose surface is at `surface` there:
+// within the mesh's step height, which the nearest-polygon search counts as no distance at
+// all. False when two polygons within a step of the point could be farther apart than the
+// agent's height.
+bool StandsOn(const dtNavMesh& mesh, dtPolyRef ref, float y, float surface, const NavMeshAgent& a) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    const float climb = tile->header->walkableClimb;
+    if (2.0f * climb + 1e-3f > std::fabs(a.height)) return false;
+    return !(std::fabs(y - surface) - climb > 0.0f);
+}
+
 // How far the followed path may end up from the mesh point under the transform before the
 // agent counts as moved somewhere else (a respawn, a fall, a long jump).
 float SeatTolerance(const NavMeshAgent& a) {
@@ -131,6 +148,9 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 long long NavMeshAgent::fullSearches() const {
     return m_state->searches;
 }
+long long NavMeshAgent::cornerPasses() const {
+    return m_state->cornerPasses;
+}
 
 // ---------------------------------------------------------------------------------------
 // The module's side
@@ -146,6 +166,8 @@ void NavModuleImpl::DropPath(NavAgentState& s) {
     s.cornerCount = 0;
     s.remaining = 0.0f;
     s.velocity = Vector3(0.0f);
+    s.askedValid = false;
+    s.pulledFrom = -1;
 }
 
 void NavModuleImpl::Seat(NavMeshAgent& a) {
@@ -209,8 +231,50 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
     }
     s.followed = p;
     s.followedValid = true;
-
     const Vector3 ext = AgentExtents(a);
+
+    if (s.onMesh && s.hasPath && !meshChanged) {
+        // The usual frame: the character ran a little along its path.
+        float before[3];
+        std::copy(s.corridor.getPos(), s.corridor.getPos() + 3, before);
+        s.corridor.movePosition(F(p), query.get(), &filter);
+        const Vector3 at = V(s.corridor.getPos());
+        // The corridor reached the transform over its first polygon, within a step of its
+        // height: that polygon is one the nearest-polygon search would rank first, and any
+        // other it could pick instead lies within a step of it too, so the seat holds.
+        if (at.x == p.x && at.z == p.z &&
+            StandsOn(*mesh, s.corridor.getFirstPoly(), p.y, at.y, a) &&
+            s.corridor.isValid(16, query.get(), &filter)) {
+            RefreshCorners(a);
+            s.revision = revision;
+            TryEnterLink(a);
+            return;
+        }
+        dtPolyRef ref = 0;
+        float nearest[3];
+        query->findNearestPoly(F(p), F(ext), &filter, &ref, nearest);
+        if (!ref) {
+            // Off the mesh: the agent stays where it was on it.
+            s.corridor.reset(s.corridor.getFirstPoly(), before);
+            DropPath(s);
+            s.onMesh = false;
+            s.revision = revision;
+            return;
+        }
+        if (Dist2D(at, V(nearest)) > SeatTolerance(a) ||
+            std::fabs(at.y - nearest[1]) > std::fabs(a.height) ||
+            !s.corridor.isValid(16, query.get(), &filter)) {
+            s.corridor.reset(ref, nearest);
+            Replan(a);
+        } else {
+            RefreshCorners(a);
+            ShortcutInSight(a);
+        }
+        s.revision = revision;
+        TryEnterLink(a);
+        return;
+    }
+
     dtPolyRef ref = 0;
     float nearest[3];
     query->findNearestPoly(F(p), F(ext), &filter, &ref, nearest);
@@ -220,30 +284,15 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
         s.revision = revision;
         return;
     }
-    const bool wasOnMesh = s.onMesh;
     s.onMesh = true;
     if (!s.hasPath) {
         s.corridor.reset(ref, nearest);
         s.revision = revision;
         return;
     }
-    bool replan = !wasOnMesh || meshChanged;
-    if (!replan) {
-        s.corridor.movePosition(F(p), query.get(), &filter);
-        const Vector3 at = V(s.corridor.getPos());
-        if (Dist2D(at, V(nearest)) > SeatTolerance(a) ||
-            std::fabs(at.y - nearest[1]) > std::fabs(a.height))
-            replan = true;
-        else if (!s.corridor.isValid(16, query.get(), &filter))
-            replan = true;
-    }
-    if (replan) {
-        s.corridor.reset(ref, nearest);
-        Replan(a);
-    } else {
-        RefreshCorners(a);
-        ShortcutInSight(a);
-    }
+    // Back on the mesh, or the mesh changed under the path: plan again.
+    s.corridor.reset(ref, nearest);
+    Replan(a);
     s.revision = revision;
 
     TryEnterLink(a);
@@ -285,6 +334,9 @@ void NavModuleImpl::TryEnterLink(NavMeshAgent& a) {
 
 void NavModuleImpl::Replan(NavMeshAgent& a) {
     NavAgentState& s = *a.m_state;
+    // The corridor is new: a destination asked for before is no longer known to be the one
+    // it leads to.
+    s.askedValid = false;
     ++s.searches;
     ++fullSearches;
     const dtPolyRef startRef = s.corridor.getFirstPoly();
@@ -318,6 +370,64 @@ void NavModuleImpl::Replan(NavMeshAgent& a) {
     RefreshCorners(a);
 }
 
+void NavModuleImpl::PullCorners(NavAgentState& s, int room) {
+    const dtPolyRef* path = s.corridor.getPath();
+    const int count = s.corridor.getPathCount();
+    const float* target = s.corridor.getTarget();
+    // The pull up to the first corner: the string-pull walks the corridor only that far.
+    float head[6];
+    unsigned char headFlags[2];
+    dtPolyRef headRefs[2];
+    int heads = 0;
+    query->findStraightPath(s.corridor.getPos(), target, path, count, head, headFlags, headRefs,
+                            &heads, std::min(room, 2));
+    if (heads < 2 || (headFlags[1] & DT_STRAIGHTPATH_END) || room <= 2) {
+        // Straight to the end (or no room for more): the head is the whole answer.
+        std::copy(head, head + 3 * heads, s.pulled);
+        std::copy(headFlags, headFlags + heads, s.pulledFlags);
+        std::copy(headRefs, headRefs + heads, s.pulledRefs);
+        s.pulledCount = heads;
+        s.pulledFrom = -1;
+        return;
+    }
+    // The same first corner, entering the same polygon, with the same corridor from there on
+    // and the same target: the rest of the last full pull still holds.
+    if (s.pulledFrom >= 0 && s.pulledRevision == revision && Same3(target, s.pulledTarget) &&
+        headRefs[1] == s.pulledRefs[1] && headFlags[1] == s.pulledFlags[1] &&
+        Same3(&head[3], &s.pulled[3])) {
+        int at = 0;
+        while (at < count && path[at] != headRefs[1]) ++at;
+        const int rest = count - at;
+        if (at < count && rest == s.pulledPathCount - s.pulledFrom &&
+            std::equal(path + at, path + count, s.pulledPath + s.pulledFrom)) {
+            std::copy(head, head + 6, s.pulled);
+            std::copy(headFlags, headFlags + 2, s.pulledFlags);
+            std::copy(headRefs, headRefs + 2, s.pulledRefs);
+            return;
+        }
+    }
+    ++s.cornerPasses;
+    ++cornerPasses;
+    int n = 0;
+    query->findStraightPath(s.corridor.getPos(), target, path, count, s.pulled, s.pulledFlags,
+                            s.pulledRefs, &n, room);
+    s.pulledCount = n;
+    s.pulledFrom = -1;
+    // A later corner that fell on the first one would have replaced its flags and polygon:
+    // then the head does not say where the rest starts, and this pull is not kept.
+    if (n < 2 || s.pulledRefs[1] != headRefs[1] || s.pulledFlags[1] != headFlags[1] ||
+        !Same3(&s.pulled[3], &head[3]))
+        return;
+    int at = 0;
+    while (at < count && path[at] != headRefs[1]) ++at;
+    if (at == count) return;
+    std::copy(path, path + count, s.pulledPath);
+    s.pulledPathCount = count;
+    s.pulledFrom = at;
+    std::copy(target, target + 3, s.pulledTarget);
+    s.pulledRevision = revision;
+}
+
 void NavModuleImpl::RefreshCorners(NavMeshAgent& a) {
     NavAgentState& s = *a.m_state;
     s.cornerCount = 0;
@@ -326,20 +436,18 @@ void NavModuleImpl::RefreshCorners(NavMeshAgent& a) {
     s.nextLinkCorner = -1;
     s.nextLinkPoly = 0;
     if (!s.hasPath) return;
-    int n = 0;
     const int room = NavMeshAgent::kMaxCorners - (s.onLink ? 1 : 0);
-    query->findStraightPath(s.corridor.getPos(), s.corridor.getTarget(), s.corridor.getPath(),
-                            s.corridor.getPathCount(), straight, straightFlags, straightRefs, &n,
-                            room);
+    PullCorners(s, room);
+    const int n = s.pulledCount;
     int out = 0;
     if (s.onLink) s.corners[out++] = s.followed;
     for (int i = 0; i < n; ++i) {
-        s.corners[out] = V(&straight[3 * i]);
-        if (s.nextLinkCorner < 0 && (straightFlags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) {
+        s.corners[out] = V(&s.pulled[3 * i]);
+        if (s.nextLinkCorner < 0 && (s.pulledFlags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) {
             s.nextLinkCorner = out;
-            const dtOffMeshConnection* con = mesh->getOffMeshConnectionByRef(straightRefs[i]);
+            const dtOffMeshConnection* con = mesh->getOffMeshConnectionByRef(s.pulledRefs[i]);
             s.nextLinkId = con ? static_cast<int>(con->userId) : 0;
-            s.nextLinkPoly = straightRefs[i];
+            s.nextLinkPoly = s.pulledRefs[i];
         }
         ++out;
     }
@@ -353,13 +461,28 @@ void NavModuleImpl::RefreshCorners(NavMeshAgent& a) {
 bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
     NavAgentState& s = *a.m_state;
     if (!baked || !s.onMesh) return false;
+    // Asked again for the destination the path already leads to (bots ask every frame): the
+    // corridor follows the agent by itself, so there is nothing to do.
+    if (s.hasPath && s.askedValid && s.askedRevision == revision && target == s.asked) {
+        TryEnterLink(a);
+        return true;
+    }
     const Vector3 ext = TargetExtents(a);
     dtPolyRef ref = 0;
     float nearest[3];
     query->findNearestPoly(F(target), F(ext), &filter, &ref, nearest);
     if (!ref) return false;
     if (s.hasPath && glm::length(target - s.searched) <= std::max(a.replanDistance, 0.0f)) {
-        if (s.status == NavMeshPathStatus::Partial) return true;
+        if (s.status == NavMeshPathStatus::Partial) {
+            s.asked = target;
+            s.askedRevision = revision;
+            s.askedValid = true;
+            return true;
+        }
+        float was[3];
+        std::copy(s.corridor.getTarget(), s.corridor.getTarget() + 3, was);
+        const int wasCount = s.corridor.getPathCount();
+        const dtPolyRef wasLast = s.corridor.getLastPoly();
         s.corridor.moveTargetPosition(nearest, query.get(), &filter);
         const Vector3 got = V(s.corridor.getTarget());
         if (Dist2D(got, V(nearest)) <= SeatTolerance(a) &&
@@ -367,6 +490,14 @@ bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
             s.end = got;
             RefreshCorners(a);
             TryEnterLink(a);
+            // A destination just off the mesh's edge may take a move or two to settle on it
+            // (the end slides along the edge); once a move leaves the end where it was, asking
+            // again would do the same and can be skipped.
+            s.asked = target;
+            s.askedRevision = revision;
+            s.askedValid = Same3(was, s.corridor.getTarget()) &&
+                           wasCount == s.corridor.getPathCount() &&
+                           wasLast == s.corridor.getLastPoly();
             return true;
         }
     }
@@ -386,6 +517,7 @@ bool NavModuleImpl::SetDestination(NavMeshAgent& a, const Vector3& target) {
     } else {
         TryEnterLink(a);
     }
+    // The next ask for the same point moves the new end once more; it settles the end.
     if (s.hasPath) s.end = V(s.corridor.getTarget());
     return s.hasPath;
 }

@@ -115,6 +115,27 @@ struct NavAgentState {
     Vector3 corners[NavMeshAgent::kMaxCorners];
     int cornerCount = 0;
     float remaining = 0.0f;
+    // The last destination asked for while the path was as it is now: asking for it again
+    // changes nothing and costs nothing.
+    Vector3 asked{0.0f};
+    bool askedValid = false;
+    // The mesh's revision then: a change of the mesh since may move the destination's seat.
+    uint32_t askedRevision = 0;
+    // The last full string-pull: its corners, flags and polygons, and the corridor and target
+    // it pulled. Past the first corner the pull depends only on that corner, the corridor from
+    // the corner's polygon on and the target, so while those hold, a step along the corridor
+    // pulls only as far as the first corner and keeps the rest.
+    float pulled[NavMeshAgent::kMaxCorners * 3];
+    unsigned char pulledFlags[NavMeshAgent::kMaxCorners];
+    dtPolyRef pulledRefs[NavMeshAgent::kMaxCorners];
+    int pulledCount = 0;
+    dtPolyRef pulledPath[nav_detail::kMaxPath];
+    int pulledPathCount = 0;
+    // Where the first corner's polygon sits in pulledPath; -1: the last pull cannot be reused.
+    int pulledFrom = -1;
+    float pulledTarget[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t pulledRevision = 0;
+    long long cornerPasses = 0;
     // The own step's velocity (updatePosition).
     Vector3 velocity{0.0f};
     long long searches = 0;
@@ -218,6 +239,9 @@ public:
     void RefreshCorners(NavMeshAgent& a);
     // Shortens the corridor to a corner beyond the next one when it is in sight.
     void ShortcutInSight(NavMeshAgent& a);
+    // The corners of the agent's corridor into s.pulled (s.pulledCount): the first corner
+    // pulled afresh, the rest kept from the last full pull when they still hold.
+    void PullCorners(NavAgentState& s, int room);
     void DropPath(NavAgentState& s);
     OffMeshLink* LinkById(int id) const;
 
@@ -289,6 +313,7 @@ public:
     std::string lastBakeError;
     long long bakeCalls = 0;
     long long fullSearches = 0;
+    long long cornerPasses = 0;
     uint32_t revision = 1;
 
     // Scratch of the shared query (single-threaded, made once).

@@ -7,7 +7,9 @@
 // transform jumped somewhere the path cannot follow).
 //
 // Setting a destination that is within replanDistance of the one last searched for only
-// moves the end of the current path; a farther one runs a new search.
+// moves the end of the current path; a farther one runs a new search. Setting the one
+// already set (bots do, every frame) does nothing at all. The path's corners are remade
+// when the path changes; a step along it pulls them afresh only up to the first corner.
 //
 // With updatePosition the agent also steps itself along its path after Update (speed,
 // acceleration, stoppingDistance) and writes its transform, turning it too with
@@ -99,6 +101,10 @@ public:
 
     // Full path searches this agent has run.
     long long fullSearches() const;
+    // Corner passes over the whole path this agent has run. Asking again for the destination
+    // the path leads to runs none; a step along the path runs one only when the path's first
+    // corner changes (or the path itself does).
+    long long cornerPasses() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -40,6 +40,9 @@ constexpr int kMinClass = 6;
 constexpr int kMaxClass = 20;
 constexpr size_t kHeader = 16;
 constexpr uint32_t kUnpooled = 0xffffffffu;
+// Blocks up to 4 KiB count as small; the bake keeps this many of each small size spare.
+constexpr int kSmallClass = 12;
+constexpr int kSmallBlocks = 4;
 struct FreeBlock {
     FreeBlock* next;
 };
@@ -106,6 +109,9 @@ void nav_detail::ReserveDetourBlocks(const std::vector<size_t>& sizes) {
         const int cls = ClassOf(2 * bytes + kHeader);
         if (cls <= kMaxClass) ++wanted[cls];
     }
+    // A tile's build also takes small blocks for a moment (its links' sides): a few of each
+    // small size, so the first door shut in play finds them too.
+    for (int cls = kMinClass; cls <= kSmallClass; ++cls) wanted[cls] += kSmallBlocks;
     for (int cls = kMinClass; cls <= kMaxClass; ++cls) {
         while (g_freeCount[cls] < wanted[cls]) {
             void* block = CountedAlloc(size_t{1} << cls);
@@ -458,6 +464,9 @@ long long NavModule::tilesRebuilt() const {
 }
 long long NavModule::fullSearches() const {
     return m_impl->fullSearches;
+}
+long long NavModule::cornerPasses() const {
+    return m_impl->cornerPasses;
 }
 uint32_t NavModule::revision() const {
     return m_impl->revision;

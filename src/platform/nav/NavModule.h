@@ -54,6 +54,8 @@ public:
     long long tilesRebuilt() const;
     // Full path searches of every agent since the engine started.
     long long fullSearches() const;
+    // Corner passes over whole paths by every agent (NavMeshAgent::cornerPasses).
+    long long cornerPasses() const;
     // Grows every time the mesh changes under the agents (a tile rebuilt, a link switched).
     uint32_t revision() const;
 

@@ -73,6 +73,10 @@ int SplinePath::SegmentCount() const {
     return looped ? n : n - 1;
 }
 
+void SplinePath::Awake() {
+    EnsureTable();
+}
+
 void SplinePath::InvalidateDistanceCache() {
     m_dirty = true;
 }

@@ -87,6 +87,10 @@ public:
     // Segments of the curve: n - 1 for an open path, n for a looped one, 0 below two points.
     int SegmentCount() const;
 
+    // Builds the distance table while the scene loads, so a path first ridden in play (a
+    // wall train setting off) does not take its table from the heap then.
+    void Awake() override;
+
 private:
     // One segment as a cubic in t in [0, 1], local space: ((a t + b) t + c) t + d.
     struct Segment {

@@ -122,7 +122,7 @@ void PhysicsWorldImpl::RemoveJoint(CharacterJoint& j) {
     JointRuntime& rt = *j.m_rt;
     if (!rt.registered) return;
     if (rt.inWorld) world->removeConstraint(rt.constraint.get());
-    rt.inWorld = false;
+    JointLeft(rt);
     rt.registered = false;
     joints.erase(std::find(joints.begin(), joints.end(), &j));
 }
@@ -132,12 +132,27 @@ void PhysicsWorldImpl::ReleaseJoint(CharacterJoint& j) {
     j.m_rt->constraint.reset();
 }
 
+void PhysicsWorldImpl::JointEntered(JointRuntime& rt) {
+    if (rt.inWorld) return;
+    rt.inWorld = true;
+    if (rt.bodyA) ++rt.bodyA->m_rt->jointsInWorld;
+    if (rt.bodyB) ++rt.bodyB->m_rt->jointsInWorld;
+}
+
+void PhysicsWorldImpl::JointLeft(JointRuntime& rt) {
+    if (!rt.inWorld) return;
+    rt.inWorld = false;
+    if (rt.bodyA) --rt.bodyA->m_rt->jointsInWorld;
+    if (rt.bodyB) --rt.bodyB->m_rt->jointsInWorld;
+}
+
 void PhysicsWorldImpl::DetachJoints(const Rigidbody& b) {
+    if (b.m_rt->jointsInWorld == 0) return;
     for (CharacterJoint* j : joints) {
         JointRuntime& rt = *j->m_rt;
         if (!rt.inWorld || (rt.bodyA != &b && rt.bodyB != &b)) continue;
         world->removeConstraint(rt.constraint.get());
-        rt.inWorld = false;
+        JointLeft(rt);
     }
 }
 
@@ -147,7 +162,7 @@ void PhysicsWorldImpl::ForgetJointsOf(const Rigidbody& b) {
         if (rt.own == &b) rt.own = nullptr;
         if (rt.bodyA != &b && rt.bodyB != &b) continue;
         if (rt.inWorld) world->removeConstraint(rt.constraint.get());
-        rt.inWorld = false;
+        JointLeft(rt);
         // Bullet's constraint holds the body that is going: it is made anew for the next.
         rt.constraint.reset();
         rt.bodyA = rt.bodyB = nullptr;
@@ -242,7 +257,7 @@ void PhysicsWorldImpl::SyncJoints() {
                               rt.bodyB != j->connectedBody || rt.collide != j->enableCollision);
         if (rt.inWorld && (!wanted || remade)) {
             world->removeConstraint(rt.constraint.get());
-            rt.inWorld = false;
+            JointLeft(rt);
         }
         if (remade) rt.constraint.reset();
         if (!wanted) continue;
@@ -272,7 +287,7 @@ void PhysicsWorldImpl::SyncJoints() {
         if (!rt.inWorld) {
             world->addConstraint(rt.constraint.get(), !j->enableCollision);
             rt.collide = j->enableCollision;
-            rt.inWorld = true;
+            JointEntered(rt);
         }
     }
 }

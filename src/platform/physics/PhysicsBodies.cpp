@@ -61,10 +61,11 @@ float ShapeVolume(const btCollisionShape& s) {
 
 Rigidbody* PhysicsWorldImpl::ResolveBody(const Collider& c) const {
     for (const GameObject* go = &c.gameObject(); go; go = go->parent())
-        for (const auto& comp : go->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-                rb && !rb->destroyed() && rb->m_rt->registered && rb->m_world == &owner)
-                return rb;
+        if (go->physicsBodies > 0)
+            for (const auto& comp : go->components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                    rb && !rb->destroyed() && rb->m_rt->registered && rb->m_world == &owner)
+                    return rb;
     return nullptr;
 }
 
@@ -121,6 +122,7 @@ void PhysicsWorldImpl::RecordTransform(Collider& c) {
 }
 
 void PhysicsWorldImpl::AddObject(btCollisionObject* o) {
+    Changed();
     // The groups only matter to foreign objects; the layer filter decides for ours.
     world->addCollisionObject(o, btBroadphaseProxy::StaticFilter,
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -129,12 +131,14 @@ void PhysicsWorldImpl::AddObject(btCollisionObject* o) {
 void PhysicsWorldImpl::RemoveOwnObject(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
     if (!rt.objectInWorld) return;
+    Changed();
     world->removeCollisionObject(rt.object.get());
     rt.objectInWorld = false;
 }
 
 void PhysicsWorldImpl::RebuildStatic(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
+    Changed();
     RemoveOwnObject(c);
     EnsureShape(c);
     rt.solidIndex = -1;
@@ -165,6 +169,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
     if (rt.registered) return;
     rt.registered = true;
+    Changed();
     InsertBySerial(colliders, &c);
     fresh.push_back(&c);
     Rigidbody* b = ResolveBody(c);
@@ -182,6 +187,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
 void PhysicsWorldImpl::RemoveCollider(Collider& c) {
     ColliderRuntime& rt = *c.m_rt;
     if (!rt.registered) return;
+    Changed();
     ForgetPairs(c);
     RemoveOwnObject(c);
     if (Rigidbody* b = rt.body) {
@@ -234,17 +240,25 @@ void PhysicsWorldImpl::Rehome(Collider& c, Rigidbody* body) {
 
 void PhysicsWorldImpl::TakeOut(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
+    Changed();
     DetachJoints(b);
     if (rt.inBullet) world->removeRigidBody(rt.body.get());
     rt.inBullet = false;
     for (Collider* c : rt.colliders) RemoveOwnObject(*c);
-    rt.dirty = true;
+    MarkDirty(b);
+}
+
+void PhysicsWorldImpl::MarkDirty(Rigidbody& b) {
+    if (!b.m_rt->dirty) dirtyBodies.push_back(&b);
+    b.m_rt->dirty = true;
 }
 
 void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
     if (rt.registered) return;
     rt.registered = true;
+    Changed();
+    ++b.gameObject().physicsBodies;
     InsertBySerial(bodies, &b);
     writeOrder.push_back(&b);
     writeOrderDirty = true;
@@ -258,7 +272,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& b) {
     rt.body->setAngularVelocity(ToBt(b.m_angularVelocity));
     rt.move = rt.turn = rt.moved = false;
     rt.angularAcceleration = Vector3(0.0f);
-    rt.dirty = true;
+    MarkDirty(b);
     // Colliders already in the world below this body now move with it.
     scratchColliders.clear();
     b.gameObject().GetComponentsInChildren<Collider>(scratchColliders);
@@ -279,8 +293,11 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
     TakeOut(b);
     rt.dirty = false;
     rt.registered = false;
+    --b.gameObject().physicsBodies;
+    std::erase(dirtyBodies, &b);
     EraseOne(bodies, &b);
     EraseOne(writeOrder, &b);
+    EraseOne(movedBodies, &b);
     scratchColliders.assign(rt.colliders.begin(), rt.colliders.end());
     rt.colliders.clear();
     rt.solids.clear();
@@ -309,6 +326,8 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& b) {
 
 void PhysicsWorldImpl::ReleaseBody(Rigidbody& b) {
     RemoveBody(b);
+    // A body taken out while outside the world may still be listed.
+    std::erase(dirtyBodies, &b);
     ForgetJointsOf(b);
     BodyRuntime& rt = *b.m_rt;
     rt.body.reset();
@@ -316,18 +335,32 @@ void PhysicsWorldImpl::ReleaseBody(Rigidbody& b) {
 }
 
 void PhysicsWorldImpl::RebuildDirtyBodies(bool all) {
-    for (Rigidbody* b : bodies) {
-        if (!b->m_rt->dirty) continue;
-        // A body whose object is going away is rebuilt only if it is still here at the step.
+    if (all) {
+        for (Rigidbody* b : bodies)
+            if (b->m_rt->dirty) RebuildBody(*b);
+        dirtyBodies.clear();
+        return;
+    }
+    // In serial order, as a walk over every body would meet them.
+    dirtyWork.swap(dirtyBodies);
+    std::sort(dirtyWork.begin(), dirtyWork.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->serial() < b->serial(); });
+    dirtyWork.erase(std::unique(dirtyWork.begin(), dirtyWork.end()), dirtyWork.end());
+    for (Rigidbody* b : dirtyWork) {
+        if (!b->m_rt->dirty || !b->m_rt->registered) continue;
+        // A body whose object is going away stays dirty and is rebuilt only if it is still
+        // here at the step (which rebuilds every dirty body).
         const GameObject& go = b->gameObject();
-        if (!all && (!go.activeInHierarchy() || go.destroyed())) continue;
+        if (!go.activeInHierarchy() || go.destroyed()) continue;
         RebuildBody(*b);
     }
+    dirtyWork.clear();
 }
 
 void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
     TakeOut(b);
+    Changed();
     rt.dirty = false;
     ++bodyBuilds;
     // Leaving the world ends the body's contacts quietly, as disabling its colliders would.

@@ -130,6 +130,9 @@ struct ColliderRuntime {
 
 struct BodyRuntime {
     std::unique_ptr<btRigidBody> body;
+    // Joints in Bullet's world that hold this body: taking a body out looks for its joints
+    // only when it has some, instead of reading every joint of the level.
+    int jointsInWorld = 0;
     // The shape of a body with no solid or several.
     std::unique_ptr<btCompoundShape> compound;
     // Bullet's body frame (centre of mass, shape axes) relative to the object's pose.
@@ -334,6 +337,9 @@ public:
     void RemoveJoint(CharacterJoint& j);
     void ReleaseJoint(CharacterJoint& j);
     void DetachJoints(const Rigidbody& b);
+    // A joint's constraint enters or leaves Bullet's world (counted on both its bodies).
+    void JointEntered(JointRuntime& rt);
+    void JointLeft(JointRuntime& rt);
     void ForgetJointsOf(const Rigidbody& b);
     bool JointWanted(const CharacterJoint& j) const;
     void ApplyConstraints(Rigidbody& b);
@@ -401,7 +407,18 @@ public:
     std::array<uint32_t, Layers::kCount> layerTable{};
     long long steps = 0;
     long long bodyBuilds = 0;
-    // Bodies moved since their broadphase boxes were last brought up to date.
+    // Bumped by every step and by every change that queries can see between steps (a body or
+    // collider entering, leaving, rebuilt or teleported): a query asked again with the same
+    // generation gets the same answer.
+    uint64_t generation = 0;
+    void Changed() { ++generation; }
+    // Queries that ran, and sphere casts answered from a probe's kept answer instead.
+    long long queriesRun = 0;
+    long long probesReused = 0;
+    // Bodies the last step moved (dynamic bodies written back) whose broadphase boxes wait to
+    // be brought up to date before the next query; a kinematic body's box is already where
+    // the step put it.
+    std::vector<Rigidbody*> movedBodies;
     bool aabbsStale = false;
     uint32_t queryStamp = 0;
 
@@ -415,6 +432,11 @@ public:
 
     // Colliders added since the last step or query.
     std::vector<Collider*> fresh;
+    // Bodies marked dirty since the last rebuild, so adding or removing a collider rebuilds
+    // those instead of looking at every body (the swap side is the list being worked off).
+    std::vector<Rigidbody*> dirtyBodies;
+    std::vector<Rigidbody*> dirtyWork;
+    void MarkDirty(Rigidbody& b);
     // Scratch lists for structural changes (not used by the step).
     std::vector<Collider*> scratchColliders;
 

@@ -457,6 +457,7 @@ bool PhysicsWorldImpl::SphereCast(const Vector3& origin, float radius, const Vec
     const Vector3 dir = Math::Normalize(direction);
     const float range = std::min(maxDistance, Physics::kMaxQueryDistance);
     if (dir == Vector3(0.0f) || !(radius > 0.0f) || !(range > 0.0f)) return false;
+    ++queriesRun;
     const uint32_t stamp = NextStamp();
     // Colliders the sphere already overlaps where it starts are not hits.
     OverlapSphere(origin, radius, nullptr, layerMask, triggers, stamp);
@@ -482,6 +483,7 @@ bool PhysicsWorldImpl::Raycast(const Vector3& origin, const Vector3& direction, 
     const Vector3 dir = Math::Normalize(direction);
     const float range = std::min(maxDistance, Physics::kMaxQueryDistance);
     if (dir == Vector3(0.0f) || !(range > 0.0f)) return false;
+    ++queriesRun;
     const uint32_t stamp = NextStamp();
     OverlapSphere(origin, kRayStartProbe, nullptr, layerMask, triggers, stamp);
     const btVector3 from = ToBt(origin);

@@ -38,6 +38,7 @@ void PhysicsWorldImpl::Step(float dt) {
     SyncJoints();
     world->stepSimulation(dt, 0, dt);
     ++steps;
+    Changed();
     WriteBack();
     CollectPairs();
     Dispatch();
@@ -52,6 +53,7 @@ void PhysicsWorldImpl::WriteBack() {
         writeOrderDirty = false;
     }
     bool wrote = false;
+    movedBodies.clear();
     for (Rigidbody* b : writeOrder) {
         BodyRuntime& rt = *b->m_rt;
         if (!rt.inBullet) continue;
@@ -60,9 +62,10 @@ void PhysicsWorldImpl::WriteBack() {
         const btTransform pose = body.getWorldTransform() * rt.offsetInverse;
         b->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         wrote = true;
+        if (!rt.kinematic) movedBodies.push_back(b);
     }
+    aabbsStale = !movedBodies.empty();
     if (!wrote) return;
-    aabbsStale = true;
     // Written poses change the versions below them too; what the world wrote is not an edit.
     for (Rigidbody* b : bodies) {
         BodyRuntime& rt = *b->m_rt;
@@ -71,14 +74,18 @@ void PhysicsWorldImpl::WriteBack() {
     }
 }
 
+// Bullet brings the boxes of what is awake up to date at the start of its step, before it
+// integrates: what the step then moved (the dynamic bodies, and the triggers riding on them)
+// has its boxes where it was. Kinematic bodies and their triggers were placed before the step
+// and stay put, so only the moved list is refreshed, in serial order like the write-back.
 void PhysicsWorldImpl::RefreshAabbs() {
     if (!aabbsStale) return;
     aabbsStale = false;
-    for (Rigidbody* b : bodies) {
+    std::sort(movedBodies.begin(), movedBodies.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->serial() < b->serial(); });
+    for (Rigidbody* b : movedBodies) {
         BodyRuntime& rt = *b->m_rt;
-        if (!rt.inBullet) continue;
-        // A hollow kinematic body sleeps, but its triggers follow it.
-        if (!rt.body->isActive() && !(rt.kinematic && rt.hasTriggers)) continue;
+        if (!rt.inBullet || rt.kinematic || !rt.body->isActive()) continue;
         if (!rt.handle.hollow) world->updateSingleAabb(rt.body.get());
         if (!rt.hasTriggers) continue;
         PlaceTriggers(*b);
@@ -86,6 +93,7 @@ void PhysicsWorldImpl::RefreshAabbs() {
             if (c->m_rt->objectInWorld && c->m_rt->trigger)
                 world->updateSingleAabb(c->m_rt->object.get());
     }
+    movedBodies.clear();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -60,6 +60,7 @@ void PhysicsWorldImpl::SyncFresh() {
 
 void PhysicsWorldImpl::Teleport(Rigidbody& b) {
     BodyRuntime& rt = *b.m_rt;
+    Changed();
     const Transform& tr = b.transform();
     const btTransform pose = Pose(tr.position(), tr.rotation()) * rt.offset;
     btRigidBody& body = *rt.body;

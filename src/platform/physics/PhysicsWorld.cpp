@@ -130,8 +130,11 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
 
     colliders.reserve(512);
     bodies.reserve(256);
+    dirtyBodies.reserve(256);
+    dirtyWork.reserve(256);
     joints.reserve(256);
     writeOrder.reserve(256);
+    movedBodies.reserve(1024);
     points.reserve(2048);
     pairs.reserve(1024);
     previous.reserve(1024);
@@ -243,14 +246,47 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     return m_impl->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
 }
 
+bool PhysicsWorld::SphereCast(SphereProbe& probe, const Vector3& origin, float radius,
+                              const Vector3& direction, RaycastHit& hit, float maxDistance,
+                              uint32_t layerMask, QueryTriggerInteraction triggers) {
+    // Colliders made since the last look join first: they are part of the world asked.
+    m_impl->SyncFresh();
+    const uint64_t now = generation();
+    const bool withTriggers = m_impl->HitsTriggers(triggers);
+    if (probe.asked && probe.world == this && probe.generation == now && probe.origin == origin &&
+        probe.direction == direction && probe.radius == radius &&
+        probe.maxDistance == maxDistance && probe.layerMask == layerMask &&
+        probe.triggers == withTriggers) {
+        ++m_impl->probesReused;
+        if (probe.hit) hit = probe.result;
+        return probe.hit;
+    }
+    probe.hit = m_impl->SphereCast(origin, radius, direction, probe.result, maxDistance, layerMask,
+                                   triggers);
+    probe.asked = true;
+    probe.world = this;
+    // A cast changes nothing that queries see, so the generation read before it holds.
+    probe.generation = now;
+    probe.origin = origin;
+    probe.direction = direction;
+    probe.radius = radius;
+    probe.maxDistance = maxDistance;
+    probe.layerMask = layerMask;
+    probe.triggers = withTriggers;
+    if (probe.hit) hit = probe.result;
+    return probe.hit;
+}
+
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                                 uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++m_impl->queriesRun;
     out.clear();
     return m_impl->OverlapSphere(center, radius, &out, layerMask, triggers, m_impl->NextStamp());
 }
 
 bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, uint32_t layerMask,
                                QueryTriggerInteraction triggers) {
+    ++m_impl->queriesRun;
     return m_impl->OverlapSphere(center, radius, nullptr, layerMask, triggers,
                                  m_impl->NextStamp()) > 0;
 }
@@ -273,8 +309,22 @@ size_t PhysicsWorld::touchingPairCount() const {
         if (!p.dead) ++n;
     return n;
 }
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    return *m_impl->world;
+}
+
 long long PhysicsWorld::steps() const {
     return m_impl->steps;
+}
+uint64_t PhysicsWorld::generation() const {
+    // A layer change of any live object changes which colliders a mask lets through.
+    return m_impl->generation + GameObject::LayerEdits();
+}
+long long PhysicsWorld::queriesRun() const {
+    return m_impl->queriesRun;
+}
+long long PhysicsWorld::probesReused() const {
+    return m_impl->probesReused;
 }
 
 uint64_t PhysicsWorld::LibraryAllocationCount() {
@@ -315,6 +365,13 @@ bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, R
                 float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
+}
+bool SphereCast(SphereProbe& probe, const Vector3& origin, float radius, const Vector3& direction,
+                RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w &&
+           w->SphereCast(probe, origin, radius, direction, hit, maxDistance, layerMask, triggers);
 }
 int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                   uint32_t layerMask, QueryTriggerInteraction triggers) {

@@ -38,9 +38,34 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsTypes.h"
 
+class btDiscreteDynamicsWorld;
 class Collider;
+class PhysicsWorld;
 class PhysicsWorldImpl;
 class Rigidbody;
+
+// The kept answer of a sphere cast that one caller asks over and over (a character's ground
+// test, every frame). Cast through it, a question asked again of a world in which nothing
+// has moved since (no step, no body or collider entering, leaving, rebuilt or teleported)
+// gets the kept answer without a cast: frames without a physics step cost no cast.
+struct SphereProbe {
+    // What was asked, and of which world in which state.
+    const PhysicsWorld* world = nullptr;
+    uint64_t generation = 0;
+    Vector3 origin{0.0f};
+    Vector3 direction{0.0f};
+    float radius = 0.0f;
+    float maxDistance = 0.0f;
+    uint32_t layerMask = 0;
+    bool triggers = false;
+    // The answer.
+    bool asked = false;
+    bool hit = false;
+    RaycastHit result;
+
+    // The next cast through this probe casts.
+    void Forget() { asked = false; }
+};
 
 class PhysicsWorld : public EngineModule {
 public:
@@ -76,6 +101,13 @@ public:
                     float maxDistance = Physics::kInfinity,
                     uint32_t layerMask = Physics::kAllLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same cast, answered from `probe` when it holds the answer to this very question
+    // in the world as it stands (SphereProbe); a miss leaves `hit` as it was either way.
+    bool SphereCast(SphereProbe& probe, const Vector3& origin, float radius,
+                    const Vector3& direction, RaycastHit& hit,
+                    float maxDistance = Physics::kInfinity,
+                    uint32_t layerMask = Physics::kAllLayers,
+                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Fills `out` (cleared first) with every collider overlapping the sphere, in serial
     // order; returns how many. Allocates nothing once `out` has the capacity.
     int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
@@ -97,6 +129,14 @@ public:
     // Times a body was built anew (its shape, mass and broadphase entry) so far: a scene
     // in steady play builds none.
     long long bodyBuilds() const;
+    // Changes every step and whenever what queries see changes between steps.
+    uint64_t generation() const;
+    // Queries (casts and overlap tests) that ran so far, and sphere casts answered from a
+    // probe's kept answer instead.
+    long long queriesRun() const;
+    long long probesReused() const;
+    // Bullet's own world, for the bench that steps a bare twin of the same bodies beside it.
+    btDiscreteDynamicsWorld& bulletWorld();
 
     // Heap allocations made for Bullet in this process (they do not pass through operator
     // new). Bullet's small blocks come from pooled slabs, so this grows only while a scene
@@ -127,6 +167,9 @@ bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance 
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                 float maxDistance = kInfinity, uint32_t layerMask = kAllLayers,
+                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+bool SphereCast(SphereProbe& probe, const Vector3& origin, float radius, const Vector3& direction,
+                RaycastHit& hit, float maxDistance = kInfinity, uint32_t layerMask = kAllLayers,
                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                   uint32_t layerMask = kAllLayers,

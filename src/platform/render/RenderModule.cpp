@@ -19,6 +19,9 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <cstdio>
+#include <string>
+
 struct RenderModule::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -344,9 +347,23 @@ void RenderModule::Capture() {
         std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row,
                     flipped.data() + static_cast<size_t>(y) * row);
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    if (!stbi_write_png(m_capturePath.string().c_str(), w, h, 4, flipped.data(),
-                        static_cast<int>(row)))
+    // Encoded in memory and written here, so a full disk or a failing device is noticed:
+    // the encoder's own file writing ignores write errors.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(row))) {
+        m_captureError = "cannot encode the screenshot for " + m_capturePath.string();
+        return;
+    }
+    std::FILE* out = std::fopen(m_capturePath.string().c_str(), "wb");
+    const bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const bool closed = out && std::fclose(out) == 0;
+    if (!written || !closed) {
         m_captureError = "cannot write the screenshot to " + m_capturePath.string();
+    }
 }
 
 RenderModule* AddRenderModules(Engine& engine, const RenderOptions& options, std::string* error) {

@@ -150,7 +150,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
             fits = std::in_range<T>(s);
             if (fits) out = static_cast<T>(s);
         }
-        if (!fits) ctx.Fail(j.dump() + " is out of range for " + Name());
+        if (!fits) ctx.Fail(LoadContext::Text(j) + " is out of range for " + Name());
     }
     static void Write(T v, nlohmann::json& out) { out = v; }
 };
@@ -162,7 +162,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) ctx.Fail("expected a number, got " + LoadContext::Describe(j));
         const double d = j.get<double>();
         if (std::is_same_v<T, float> && std::fabs(d) > static_cast<double>(FLT_MAX))
-            ctx.Fail(j.dump() + " is out of range for float");
+            ctx.Fail(LoadContext::Text(j) + " is out of range for float");
         out = static_cast<T>(d);
     }
     static void Write(T v, nlohmann::json& out) { out = v; }
@@ -222,13 +222,13 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         long long v = 0;
         if (j.is_string()) {
             if (!table->Value(j.get<std::string>(), v))
-                ctx.Fail("unknown " + table->typeName + " " + j.dump() + " (one of " +
+                ctx.Fail("unknown " + table->typeName + " " + LoadContext::Text(j) + " (one of " +
                          table->Names() + ")");
         } else if (j.is_number_integer()) {
             v = j.is_number_unsigned() ? static_cast<long long>(j.get<uint64_t>())
                                        : static_cast<long long>(j.get<int64_t>());
             if (!table->Name(v) || (j.is_number_unsigned() && v < 0))
-                ctx.Fail(table->typeName + " has no value " + j.dump() + " (one of " +
+                ctx.Fail(table->typeName + " has no value " + LoadContext::Text(j) + " (one of " +
                          table->Names() + ")");
         } else {
             ctx.Fail("expected a " + table->typeName + " name or value, got " +
@@ -310,25 +310,27 @@ struct FieldTraits<T*> {
             }
             if constexpr (kObject) {
                 if (!r.type.empty())
-                    ctx.Fail("a GameObject field takes an object path without \"#" + r.type + "\"");
+                    ctx.Fail("a GameObject field takes an object path without " +
+                             LoadContext::Quote("#" + r.type));
                 out = r.object;
             } else if constexpr (kTransform) {
                 if (!r.type.empty() && r.type != "Transform")
-                    ctx.Fail("a Transform field takes \"" + r.text.substr(0, r.text.find('#')) +
-                             "\" or \"...#Transform\", not \"#" + r.type + "\"");
+                    ctx.Fail("a Transform field takes " +
+                             LoadContext::Quote(r.text.substr(0, r.text.find('#'))) +
+                             " or \"...#Transform\", not " + LoadContext::Quote("#" + r.type));
                 out = &r.object->transform();
             } else {
                 if (r.type.empty()) {
                     out = r.object->GetComponent<U>();
                     if (!out)
-                        ctx.Fail("\"" + r.text + "\" has no " +
+                        ctx.Fail(LoadContext::Quote(r.text) + " has no " +
                                  std::string(field_detail::TypeNameOf<U>()) + " component");
                     return;
                 }
                 Component* c = ctx.FindComponent(*r.object, r.type, r.text);
                 out = dynamic_cast<T*>(c);
                 if (!out)
-                    ctx.Fail("\"" + r.text + "\" is a " +
+                    ctx.Fail(LoadContext::Quote(r.text) + " is a " +
                              (c->type() ? c->type()->name : std::string("component")) + ", not a " +
                              std::string(field_detail::TypeNameOf<U>()) + " as this field needs");
             }

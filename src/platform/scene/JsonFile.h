@@ -7,7 +7,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/scene/LoadLimits.h"
+
 // Throws SceneError "<shownAs>: ..." when the file cannot be read or is not valid JSON.
-nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& shownAs);
+// A file past one of `limits` fails at the JSON path where it went over.
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& shownAs,
+                            const LoadLimits& limits = {});
 // The same for text already in memory.
-nlohmann::json ParseJsonText(const std::string& text, const std::string& shownAs);
+nlohmann::json ParseJsonText(const std::string& text, const std::string& shownAs,
+                             const LoadLimits& limits = {});

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/scene/LoadLimits.h"
 #include "platform/scene/SceneFiles.h"
 
 std::string EscapePointerSegment(std::string_view segment) {
@@ -20,6 +21,37 @@ std::string EscapePointerSegment(std::string_view segment) {
     return out;
 }
 
+std::string ShortPointerSegment(std::string_view segment) {
+    return LoadContext::Cut(EscapePointerSegment(segment));
+}
+
+namespace {
+
+// The first `n` characters and "...", never splitting a UTF-8 sequence.
+std::string CutTo(std::string_view text, size_t n) {
+    if (text.size() <= n) return std::string(text);
+    size_t end = n - 3;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
+// Keys cut to `cut` characters, and only the two ends of a path of many levels.
+std::string JoinPointer(const std::vector<std::string>& segments, size_t cut) {
+    constexpr size_t kEnds = 8;
+    std::string p;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments.size() > 3 * kEnds && i == kEnds) {
+            p += "/...(" + std::to_string(segments.size() - 2 * kEnds) + " more)...";
+            i = segments.size() - kEnds - 1;
+            continue;
+        }
+        p += "/" + CutTo(EscapePointerSegment(segments[i]), cut);
+    }
+    return p;
+}
+
+}  // namespace
+
 LoadContext::LoadContext(SceneFiles& files, Frame frame)
     : m_files(files), m_frame(std::move(frame)) {}
 
@@ -27,19 +59,39 @@ Layers& LoadContext::layers() const {
     return m_files.engine().layers();
 }
 
-std::string LoadContext::jsonPath() const {
-    if (m_frame.path.empty()) return "/";
-    std::string p;
-    for (const auto& s : m_frame.path) p += "/" + EscapePointerSegment(s);
+std::string ShortPointer(const std::vector<std::string>& segments) {
+    if (segments.empty()) return "/";
+    // Long keys on many levels: shorter still, so the whole path stays a line.
+    std::string p = JoinPointer(segments, kQuotedLength);
+    if (p.size() > 200) p = JoinPointer(segments, 12);
     return p;
+}
+
+std::string LoadContext::jsonPath() const {
+    return ShortPointer(m_frame.path);
 }
 
 std::string LoadContext::Where() const {
     return m_frame.file + ": " + jsonPath();
 }
 
+namespace {
+
+// "A, from B, from C, ..." with more than three users: the first three, then the outermost,
+// which is where a designer starts looking (templates placed dozens deep).
+std::string ShortenChain(const std::string& chain) {
+    const std::string from = ", from ";
+    std::vector<size_t> at;
+    for (size_t p = chain.find(from); p != std::string::npos; p = chain.find(from, p + 1))
+        at.push_back(p);
+    if (at.size() <= 3) return chain;
+    return chain.substr(0, at[2]) + ", from ..." + chain.substr(at.back());
+}
+
+}  // namespace
+
 std::string LoadContext::Site() const {
-    return m_frame.usedBy.empty() ? Where() : Where() + ", from " + m_frame.usedBy;
+    return m_frame.usedBy.empty() ? Where() : ShortenChain(Where() + ", from " + m_frame.usedBy);
 }
 
 void LoadContext::Fail(std::string_view what) const {
@@ -50,9 +102,10 @@ void LoadContext::Fail(std::string_view what) const {
 
 void LoadContext::FailInside(std::string_view innerMessage) const {
     std::string msg(innerMessage);
-    if (msg.size() > 1 && msg.back() == ')' && msg.find(" (used by ") != std::string::npos) {
-        msg.pop_back();
-        msg += ", from " + Site() + ")";
+    const size_t usedBy = msg.find(" (used by ");
+    if (msg.size() > 1 && msg.back() == ')' && usedBy != std::string::npos) {
+        const std::string chain = msg.substr(usedBy + 10, msg.size() - usedBy - 11);
+        msg = msg.substr(0, usedBy) + " (used by " + ShortenChain(chain + ", from " + Site()) + ")";
     } else {
         msg += " (used by " + Site() + ")";
     }
@@ -77,9 +130,71 @@ LoadContext::FrameSwitch::~FrameSwitch() {
     m_ctx.m_frame = std::move(m_saved);
 }
 
+namespace {
+
+// Writes `j` as JSON into `out` until `out` holds more than `limit` characters. Each level
+// writes a bracket before it goes down, so the recursion is never deeper than the limit.
+void WriteShort(const nlohmann::json& j, std::string& out, size_t limit) {
+    if (out.size() > limit) return;
+    switch (j.type()) {
+        case nlohmann::json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& e : j) {
+                if (out.size() > limit) return;
+                if (!first) out += ',';
+                first = false;
+                WriteShort(e, out, limit);
+            }
+            out += ']';
+            return;
+        }
+        case nlohmann::json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (out.size() > limit) return;
+                if (!first) out += ',';
+                first = false;
+                out += nlohmann::json(LoadContext::Cut(it.key())).dump() + ':';
+                WriteShort(it.value(), out, limit);
+            }
+            out += '}';
+            return;
+        }
+        case nlohmann::json::value_t::string:
+            out += nlohmann::json(LoadContext::Cut(j.get_ref<const std::string&>())).dump();
+            return;
+        default:
+            out += j.dump();
+            return;
+    }
+}
+
+}  // namespace
+
+std::string LoadContext::CutTo(std::string_view text, size_t n) {
+    return ::CutTo(text, n);
+}
+
+std::string LoadContext::Cut(std::string_view text) {
+    return CutTo(text, kQuotedLength);
+}
+
+std::string LoadContext::Quote(std::string_view text) {
+    return "\"" + Cut(text) + "\"";
+}
+
+std::string LoadContext::Text(const nlohmann::json& j) {
+    std::string text;
+    WriteShort(j, text, kQuotedLength);
+    // A string is cut inside its quotes already; a list or object is cut where it stopped.
+    if (j.is_array() || j.is_object()) text = CutTo(text, kQuotedLength);
+    return text;
+}
+
 std::string LoadContext::Describe(const nlohmann::json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    const std::string text = Text(j);
     switch (j.type()) {
         case nlohmann::json::value_t::null:
             return "null";
@@ -116,14 +231,15 @@ void LoadContext::CheckKeys(const nlohmann::json& j,
         std::string list;
         for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
         Key k(*this, it.key());
-        Fail("unknown key \"" + it.key() + "\" in " + std::string(what) + " (known: " + list + ")");
+        Fail("unknown key " + Quote(it.key()) + " in " + std::string(what) + " (known: " + list +
+             ")");
     }
 }
 
 GameObject* LoadContext::FindObject(std::string_view path) {
     const RefScope* scope = m_frame.scope;
     if (!scope || (!scope->roots && !scope->root))
-        Fail("a reference to \"" + std::string(path) + "\": " + m_frame.file +
+        Fail("a reference to " + Quote(std::string(path)) + ": " + m_frame.file +
              " is not a scene or template, so it has no objects to refer to");
     if (path.empty()) Fail("a reference needs a path of object names (\"Course/Finish\")");
     if (scope->root && path == ".") return scope->root;
@@ -133,7 +249,7 @@ GameObject* LoadContext::FindObject(std::string_view path) {
     while (true) {
         const size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
-        if (name.empty()) Fail("malformed object path \"" + std::string(path) + "\"");
+        if (name.empty()) Fail("malformed object path " + Quote(std::string(path)));
         GameObject* next = nullptr;
         if (at) {
             for (const auto& c : at->children())
@@ -148,7 +264,7 @@ GameObject* LoadContext::FindObject(std::string_view path) {
                     break;
                 }
         }
-        if (!next) Fail("no object \"" + std::string(path) + "\" in " + scope->what);
+        if (!next) Fail("no object " + Quote(std::string(path)) + " in " + scope->what);
         at = next;
         if (slash == std::string_view::npos) return at;
         rest = rest.substr(slash + 1);
@@ -165,7 +281,7 @@ LoadContext::Ref LoadContext::ReadRef(const nlohmann::json& j) {
     std::string path = r.text.substr(0, hash);
     if (hash != std::string::npos) {
         r.type = r.text.substr(hash + 1);
-        if (r.type.empty()) Fail("\"" + r.text + "\" names no type after '#'");
+        if (r.type.empty()) Fail(Quote(r.text) + " names no type after '#'");
     }
     r.object = FindObject(path);
     return r;
@@ -175,11 +291,11 @@ Component* LoadContext::FindComponent(GameObject& object, std::string_view typeN
                                       std::string_view shownPath) {
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type || !type->isComponent)
-        Fail("\"" + std::string(shownPath) + "\": unknown component type \"" +
-             std::string(typeName) + "\"");
+        Fail(Quote(std::string(shownPath)) + ": unknown component type " +
+             Quote(std::string(typeName)));
     for (const auto& c : object.components())
         if (c->type() && c->type()->IsA(*type)) return c.get();
-    Fail("\"" + std::string(shownPath) + "\": " + object.name() + " has no " +
+    Fail(Quote(std::string(shownPath)) + ": " + Cut(object.name()) + " has no " +
          std::string(typeName) + " component");
 }
 
@@ -227,7 +343,7 @@ void LoadContext::ReadRecord(void* record, const TypeInfo* type, std::string_vie
         Key k(*this, it.key());
         const FieldInfo* f = type->FindField(it.key());
         if (!f)
-            Fail("unknown field \"" + it.key() + "\" of " + type->name +
+            Fail("unknown field " + Quote(it.key()) + " of " + type->name +
                  " (fields: " + FieldNames(*type) + ")");
         if (f->state) FailRunTimeState(*type, *f);
         f->read(record, it.value(), *this);

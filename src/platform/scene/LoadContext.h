@@ -74,6 +74,12 @@ public:
     // where this file used it.
     [[noreturn]] void FailInside(std::string_view innerMessage) const;
 
+    // How many segments the JSON path has, and cutting it back to that many: for walks that
+    // keep their own stack instead of nesting Keys.
+    size_t pathSize() const { return m_frame.path.size(); }
+    void TruncatePath(size_t size) { m_frame.path.resize(size); }
+    void PushPath(std::string segment) { m_frame.path.push_back(std::move(segment)); }
+
     // One step down the JSON path for as long as it lives.
     class Key {
     public:
@@ -123,6 +129,14 @@ public:
 
     // Short description of a JSON value for messages: `string "fast"`, `array [1,2]`.
     static std::string Describe(const nlohmann::json& j);
+    // A value as JSON text for messages, cut short after a few dozen characters: it never
+    // writes out more of a huge or deeply nested value than it shows.
+    static std::string Text(const nlohmann::json& j);
+    // `text` in double quotes, cut short the same way; Cut() without the quotes.
+    static std::string Quote(std::string_view text);
+    static std::string Cut(std::string_view text);
+    // The first `n` characters and "..." (a file name as a message shows it).
+    static std::string CutTo(std::string_view text, size_t n);
     // "Speed, jumpSpeed, target" (every authored field, bases included) for messages.
     static std::string FieldNames(const TypeInfo& type);
     // Refuses a value for a run-time state field (FieldInfo::state) of `type`, which only
@@ -139,3 +153,8 @@ private:
 
 // JSON Pointer escaping of one segment ("a/b" -> "a~1b").
 std::string EscapePointerSegment(std::string_view segment);
+// The same, cut short for a message when the key is long.
+std::string ShortPointerSegment(std::string_view segment);
+// A JSON Pointer of unescaped segments for a message: long keys cut short, and a path of
+// more than a few dozen levels shown by its two ends.
+std::string ShortPointer(const std::vector<std::string>& segments);

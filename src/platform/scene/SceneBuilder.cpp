@@ -8,6 +8,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/FieldTraits.h"
+#include "platform/scene/LoadLimits.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/scene/Template.h"
 
@@ -22,6 +23,7 @@ void SceneBuilder::BuildScene(const json& doc, std::vector<std::unique_ptr<GameO
     m_ctx.CheckKeys(doc, {"objects"}, "a scene");
     if (!doc.contains("objects")) m_ctx.Fail("a scene needs \"objects\": [...]");
     m_scopes.push_back(RefScope{&roots, nullptr, "the scene"});
+    m_fileCounts.push_back({});
     LoadContext::Frame frame = m_ctx.frame();
     frame.scope = &m_scopes.back();
     {
@@ -32,13 +34,16 @@ void SceneBuilder::BuildScene(const json& doc, std::vector<std::unique_ptr<GameO
             m_ctx.Fail("expected an array of objects, got " + LoadContext::Describe(list));
         for (size_t i = 0; i < list.size(); ++i) {
             Key ki(m_ctx, i);
+            m_level = 0;
             roots.push_back(BuildNode(list[i], 0));
         }
     }
+    m_fileCounts.pop_back();
     ReadValues();
 }
 
 std::unique_ptr<GameObject> SceneBuilder::BuildTemplate(const Template& t) {
+    m_level = 0;
     std::unique_ptr<GameObject> root = ExpandTemplate(t, 0, m_ctx.frame().usedBy);
     ReadValues();
     return root;
@@ -46,8 +51,85 @@ std::unique_ptr<GameObject> SceneBuilder::BuildTemplate(const Template& t) {
 
 std::unique_ptr<GameObject> SceneBuilder::BuildNode(const json& node, int depth) {
     if (!node.is_object()) m_ctx.Fail("expected an object, got " + LoadContext::Describe(node));
+    if (m_level >= m_files.limits().objectDepth)
+        m_ctx.Fail("objects nested deeper than " + std::to_string(m_files.limits().objectDepth) +
+                   " (templates included)");
     if (node.contains("template")) return BuildInstance(node, depth);
-    return BuildObject(node, depth);
+
+    // The walk below the object: each open object, the child it reads next and where its
+    // JSON path ends, so the path can be cut back to it.
+    struct Open {
+        const json* node;
+        GameObject* object;
+        size_t next;
+        size_t pathSize;
+        int level;
+    };
+    const size_t basePath = m_ctx.pathSize();
+    const int baseLevel = m_level;
+    std::unique_ptr<GameObject> root = BuildObject(node, depth);
+    std::vector<Open> open;
+    open.push_back(Open{&node, root.get(), 0, basePath, baseLevel});
+    while (!open.empty()) {
+        Open& top = open.back();
+        m_ctx.TruncatePath(top.pathSize);
+        const json* children = nullptr;
+        if (const auto it = top.node->find("children"); it != top.node->end()) {
+            children = &*it;
+            if (!children->is_array()) {
+                Key k(m_ctx, "children");
+                m_ctx.Fail("expected an array of objects, got " + LoadContext::Describe(*children));
+            }
+        }
+        if (!children || top.next == children->size()) {
+            // The pose last, as the object's own fields come before its children's faults.
+            ReadPose(*top.object, *top.node);
+            open.pop_back();
+            continue;
+        }
+        const size_t i = top.next++;
+        GameObject* parent = top.object;
+        const int level = top.level + 1;
+        m_ctx.PushPath("children");
+        m_ctx.PushPath(std::to_string(i));
+        const json& child = (*children)[i];
+        m_level = level;
+        if (!child.is_object())
+            m_ctx.Fail("expected an object, got " + LoadContext::Describe(child));
+        if (m_level >= m_files.limits().objectDepth)
+            m_ctx.Fail("objects nested deeper than " +
+                       std::to_string(m_files.limits().objectDepth) + " (templates included)");
+        if (child.contains("template")) {
+            parent->AddChild(BuildInstance(child, depth));
+            continue;
+        }
+        std::unique_ptr<GameObject> built = BuildObject(child, depth);
+        GameObject* object = built.get();
+        parent->AddChild(std::move(built));
+        // `top` may move as the stack grows.
+        open.push_back(Open{&child, object, 0, m_ctx.pathSize(), level});
+    }
+    m_ctx.TruncatePath(basePath);
+    m_level = baseLevel;
+    return root;
+}
+
+void SceneBuilder::CountObject() {
+    if (++m_fileCounts.back().objects > m_files.limits().objectsPerFile)
+        m_ctx.Fail("more than " + std::to_string(m_files.limits().objectsPerFile) +
+                   " objects in this file");
+    if (++m_loadCounts.objects > m_files.limits().objectsPerLoad)
+        m_ctx.Fail("more than " + std::to_string(m_files.limits().objectsPerLoad) +
+                   " objects in this load, templates expanded");
+}
+
+void SceneBuilder::CountComponent() {
+    if (++m_fileCounts.back().components > m_files.limits().componentsPerFile)
+        m_ctx.Fail("more than " + std::to_string(m_files.limits().componentsPerFile) +
+                   " components in this file");
+    if (++m_loadCounts.components > m_files.limits().componentsPerLoad)
+        m_ctx.Fail("more than " + std::to_string(m_files.limits().componentsPerLoad) +
+                   " components in this load, templates expanded");
 }
 
 std::string SceneBuilder::ReadName(const json& j) {
@@ -56,8 +138,8 @@ std::string SceneBuilder::ReadName(const json& j) {
     // Reference paths are names joined by '/', a component type follows '#', and "." is a
     // template's root: a name with any of them could never be referred to.
     if (name.empty() || name == "." || name.find_first_of("/#") != std::string::npos)
-        m_ctx.Fail("\"" + name +
-                   "\" cannot be a name: a name is not empty or \".\" and holds no '/' or '#'");
+        m_ctx.Fail(LoadContext::Quote(name) +
+                   " cannot be a name: a name is not empty or \".\" and holds no '/' or '#'");
     return name;
 }
 
@@ -81,13 +163,13 @@ void SceneBuilder::ReadTagAndLayer(const json& node, GameObject& go) {
                 for (int i = 0; i < Layers::kCount; ++i)
                     if (!m_ctx.layers().Name(i).empty())
                         names += (names.empty() ? "" : ", ") + m_ctx.layers().Name(i);
-                m_ctx.Fail("unknown layer " + l.dump() + " (layers: " + names + ")");
+                m_ctx.Fail("unknown layer " + LoadContext::Text(l) + " (layers: " + names + ")");
             }
         } else if (l.is_number_integer()) {
             const bool inRange = l.is_number_unsigned()
                                      ? l.get<uint64_t>() < Layers::kCount
                                      : l.get<int64_t>() >= 0 && l.get<int64_t>() < Layers::kCount;
-            if (!inRange) m_ctx.Fail("layer " + l.dump() + " is outside 0..31");
+            if (!inRange) m_ctx.Fail("layer " + LoadContext::Text(l) + " is outside 0..31");
             layer = l.get<int>();
         } else {
             m_ctx.Fail("expected a layer name or number 0..31, got " + LoadContext::Describe(l));
@@ -102,6 +184,7 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& node, int dept
                      "components", "children"},
                     "an object");
     if (!node.contains("name")) m_ctx.Fail("an object needs a \"name\"");
+    CountObject();
     std::unique_ptr<GameObject> go;
     {
         Key k(m_ctx, "name");
@@ -112,17 +195,6 @@ std::unique_ptr<GameObject> SceneBuilder::BuildObject(const json& node, int dept
         Key k(m_ctx, "components");
         BuildComponents(*go, node["components"], depth);
     }
-    if (node.contains("children")) {
-        Key k(m_ctx, "children");
-        const json& list = node["children"];
-        if (!list.is_array())
-            m_ctx.Fail("expected an array of objects, got " + LoadContext::Describe(list));
-        for (size_t i = 0; i < list.size(); ++i) {
-            Key ki(m_ctx, i);
-            go->AddChild(BuildNode(list[i], depth));
-        }
-    }
-    ReadPose(*go, node);
     return go;
 }
 
@@ -132,6 +204,7 @@ void SceneBuilder::BuildComponents(GameObject& go, const json& list, int depth) 
     for (size_t i = 0; i < list.size(); ++i) {
         Key ki(m_ctx, i);
         const json& body = list[i];
+        CountComponent();
         if (!body.is_object())
             m_ctx.Fail("expected a component {\"type\": ...}, got " + LoadContext::Describe(body));
         if (!body.contains("type")) m_ctx.Fail("a component needs a \"type\"");
@@ -142,7 +215,7 @@ void SceneBuilder::BuildComponents(GameObject& go, const json& list, int depth) 
             if (!name.is_string())
                 m_ctx.Fail("expected a component type name, got " + LoadContext::Describe(name));
             type = TypeRegistry::Find(name.get_ref<const std::string&>());
-            if (!type) m_ctx.Fail("unknown component type " + name.dump());
+            if (!type) m_ctx.Fail("unknown component type " + LoadContext::Text(name));
             if (!type->isComponent) m_ctx.Fail(type->name + " is a record type, not a component");
             if (!type->createComponent) m_ctx.Fail(type->name + " cannot be created on its own");
         }
@@ -162,6 +235,7 @@ std::unique_ptr<GameObject> SceneBuilder::BuildInstance(const json& node, int de
                     {"template", "name", "tag", "layer", "position", "rotation", "scale", "active",
                      "add_children", "add_components", "overrides"},
                     "a template instance");
+    CountObject();
     const Template* t = nullptr;
     {
         Key k(m_ctx, "template");
@@ -169,6 +243,9 @@ std::unique_ptr<GameObject> SceneBuilder::BuildInstance(const json& node, int de
         if (!path.is_string() || path.get_ref<const std::string&>().empty())
             m_ctx.Fail("expected the path of a template file, got " + LoadContext::Describe(path));
         const auto file = m_files.Resolve(path.get<std::string>(), m_ctx.frame().filePath);
+        if (static_cast<int>(m_open.size()) >= m_files.limits().templateDepth)
+            m_ctx.Fail("templates nested deeper than " +
+                       std::to_string(m_files.limits().templateDepth));
         if (auto open = std::find(m_open.begin(), m_open.end(), file); open != m_open.end()) {
             std::string chain;
             for (auto it = open; it != m_open.end(); ++it) chain += m_files.ShownAs(*it) + " -> ";
@@ -208,12 +285,14 @@ std::unique_ptr<GameObject> SceneBuilder::ExpandTemplate(const Template& t, int 
     m_scopes.push_back(RefScope{nullptr, nullptr, "template " + t.path()});
     RefScope& scope = m_scopes.back();
     m_open.push_back(t.file());
+    m_fileCounts.push_back({});
     std::unique_ptr<GameObject> root;
     {
         LoadContext::FrameSwitch inTemplate(
             m_ctx, LoadContext::Frame{t.path(), t.file(), usedBy, &scope, {}});
         root = BuildNode(t.json(), depth);
     }
+    m_fileCounts.pop_back();
     m_open.pop_back();
     scope.root = root.get();
     return root;
@@ -229,9 +308,8 @@ void SceneBuilder::ReadOverrides(GameObject& root, const Template& t, const json
         const std::string& key = it.key();
         const size_t hash = key.rfind('#');
         if (hash == std::string::npos || hash == 0 || hash + 1 == key.size())
-            m_ctx.Fail(
-                "an override is keyed \"Child/Path#Type\" (\".#Type\" for the root), not \"" + key +
-                "\"");
+            m_ctx.Fail("an override is keyed \"Child/Path#Type\" (\".#Type\" for the root), not " +
+                       LoadContext::Quote(key));
         GameObject& target = InstanceObject(root, t, key.substr(0, hash));
         Component* c = m_ctx.FindComponent(target, std::string_view(key).substr(hash + 1), key);
         const json& body = it.value();
@@ -265,17 +343,23 @@ void SceneBuilder::AddChildren(GameObject& root, const Template& t, const json& 
     for (auto it = additions.begin(); it != additions.end(); ++it) {
         Key k(m_ctx, it.key());
         GameObject& parent = InstanceObject(root, t, it.key());
+        // The instance's root sits at the level being built; its objects below it.
+        int parentLevel = m_level;
+        for (const GameObject* up = &parent; up != &root; up = up->parent()) ++parentLevel;
         const json& list = it.value();
         if (!list.is_array())
             m_ctx.Fail("expected an array of objects, got " + LoadContext::Describe(list));
         for (size_t i = 0; i < list.size(); ++i) {
             Key ki(m_ctx, i);
+            const int saved = m_level;
+            m_level = parentLevel + 1;
             std::unique_ptr<GameObject> child = BuildNode(list[i], depth);
+            m_level = saved;
             // A second child of the same name could never be found by path.
             for (const auto& c : parent.children())
                 if (c->name() == child->name())
-                    m_ctx.Fail(parent.name() + " already has a child named \"" + child->name() +
-                               "\"");
+                    m_ctx.Fail(LoadContext::Cut(parent.name()) + " already has a child named " +
+                               LoadContext::Quote(child->name()));
             parent.AddChild(std::move(child));
         }
     }
@@ -339,15 +423,15 @@ void SceneBuilder::ReadValues() {
             Key k(m_ctx, key);
             const FieldInfo* f = v.type->FindField(key);
             if (!f)
-                m_ctx.Fail("unknown field \"" + key + "\" of " + v.type->name +
+                m_ctx.Fail("unknown field " + LoadContext::Quote(key) + " of " + v.type->name +
                            " (fields: " + LoadContext::FieldNames(*v.type) + ")");
             if (f->state) m_ctx.FailRunTimeState(*v.type, *f);
             if (v.isOverride) {
                 auto [entry, fresh] =
                     overridden.try_emplace({v.component, f}, v.depth, m_ctx.jsonPath());
                 if (!fresh && entry->second.first == v.depth)
-                    m_ctx.Fail("\"" + key +
-                               "\" of this component is already set by the override at " +
+                    m_ctx.Fail(LoadContext::Quote(key) +
+                               " of this component is already set by the override at " +
                                entry->second.second);
                 entry->second = {v.depth, m_ctx.jsonPath()};
             }
@@ -385,7 +469,8 @@ void SceneBuilder::ApplyCopies(const std::vector<Copy>& copies) {
                                                 "#" + copy.sourceType);
         const FieldInfo* f = source->type()->FindField(copy.field->name);
         if (!f)
-            m_ctx.Fail(source->type()->name + " has no field \"" + copy.field->name + "\" to copy");
+            m_ctx.Fail(source->type()->name + " has no field " +
+                       LoadContext::Quote(copy.field->name) + " to copy");
         if (f->typeName != copy.field->typeName)
             m_ctx.Fail(source->type()->name + "." + f->name + " is a " + f->typeName + ", not a " +
                        copy.field->typeName);

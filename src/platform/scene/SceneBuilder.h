@@ -44,8 +44,14 @@ private:
         bool isOverride;
     };
 
+    // An object or template instance with everything below it. Children of plain objects are
+    // walked with a stack of their own, so a deep tree costs no stack.
     std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, int depth);
+    // An object's name, tag, layer and components; its children and pose are the caller's.
     std::unique_ptr<GameObject> BuildObject(const nlohmann::json& node, int depth);
+    // Counts one more object or component against the limits of its file and of the load.
+    void CountObject();
+    void CountComponent();
     std::unique_ptr<GameObject> BuildInstance(const nlohmann::json& node, int depth);
     std::unique_ptr<GameObject> ExpandTemplate(const Template& t, int depth,
                                                const std::string& usedBy);
@@ -81,4 +87,14 @@ private:
     std::vector<Values> m_values;
     // Template files being expanded, outermost first, to catch a template inside itself.
     std::vector<std::filesystem::path> m_open;
+    // How deep in the built tree the node being built sits (a root is 0), templates included.
+    int m_level = 0;
+    // Objects and components written so far in each file being built, innermost last, and
+    // in the whole load.
+    struct Counts {
+        size_t objects = 0;
+        size_t components = 0;
+    };
+    std::vector<Counts> m_fileCounts;
+    Counts m_loadCounts;
 };

@@ -46,7 +46,7 @@ void SceneFiles::ReadBuildList() {
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
     const std::string shown = ShownAs(file);
-    const json doc = ReadJsonFile(file, shown);
+    const json doc = ReadJsonFile(file, shown, m_limits);
     LoadContext ctx(*this, LoadContext::Frame{shown, file, "", nullptr, {}});
     if (!doc.is_object())
         ctx.Fail("expected {\"scenes\": [\"scenes/Menu.json\", ...]}, got " +
@@ -59,16 +59,17 @@ void SceneFiles::ReadBuildList() {
         ctx.Fail("expected an array of scene files, got " + LoadContext::Describe(list));
     std::vector<std::string> scenes;
     std::vector<fs::path> files;
+    // Each file's index, so a long list is checked in one pass.
+    std::map<std::string, size_t> indexOf;
     for (size_t i = 0; i < list.size(); ++i) {
         Key ki(ctx, i);
         if (!list[i].is_string() || list[i].get_ref<const std::string&>().empty())
             ctx.Fail("expected the path of a scene file, got " + LoadContext::Describe(list[i]));
         const std::string written = list[i].get<std::string>();
         const fs::path resolved = Resolve(written, file);
-        for (size_t j = 0; j < files.size(); ++j)
-            if (files[j] == resolved)
-                ctx.Fail("\"" + written + "\" is listed already, as build index " +
-                         std::to_string(j));
+        if (const auto [at, fresh] = indexOf.try_emplace(resolved.string(), i); !fresh)
+            ctx.Fail(LoadContext::Quote(written) + " is listed already, as build index " +
+                     std::to_string(at->second));
         scenes.push_back(written);
         files.push_back(resolved);
     }
@@ -82,7 +83,7 @@ void SceneFiles::ReadLayers() {
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
     const std::string shown = ShownAs(file);
-    const json doc = ReadJsonFile(file, shown);
+    const json doc = ReadJsonFile(file, shown, m_limits);
     LoadContext ctx(*this, LoadContext::Frame{shown, file, "", nullptr, {}});
     if (!doc.is_object())
         ctx.Fail("expected {\"layers\": {\"0\": \"Default\", ...}, \"ignore\": [...]}, got " +
@@ -106,12 +107,12 @@ void SceneFiles::ReadLayers() {
             const auto [end, err] = std::from_chars(key.data(), key.data() + key.size(), layer);
             if (err != std::errc() || end != key.data() + key.size() || layer < 0 ||
                 layer >= Layers::kCount || std::to_string(layer) != key)
-                ctx.Fail("\"" + key + "\" is not a layer number 0..31");
+                ctx.Fail(LoadContext::Quote(key) + " is not a layer number 0..31");
             const json& name = it.value();
             if (!name.is_string() || name.get_ref<const std::string&>().empty())
                 ctx.Fail("expected a layer name, got " + LoadContext::Describe(name));
             if (!seen.insert(name.get<std::string>()).second)
-                ctx.Fail("the layer name " + name.dump() + " is used twice");
+                ctx.Fail("the layer name " + LoadContext::Text(name) + " is used twice");
             table.SetName(layer, name.get<std::string>());
         }
     }
@@ -133,7 +134,7 @@ void SceneFiles::ReadLayers() {
             for (size_t side = 0; side < 2; ++side) {
                 Key ks(ctx, side);
                 layer[side] = table.NameToLayer(pair[side].get_ref<const std::string&>());
-                if (layer[side] < 0) ctx.Fail("unknown layer " + pair[side].dump());
+                if (layer[side] < 0) ctx.Fail("unknown layer " + LoadContext::Text(pair[side]));
             }
             table.SetCollide(layer[0], layer[1], false);
         }
@@ -160,8 +161,8 @@ bool SceneFiles::ScenePath(int buildIndex, std::string& path, std::string& error
     const size_t i = static_cast<size_t>(buildIndex);
     std::error_code ec;
     if (!fs::is_regular_file(m_buildFiles[i], ec)) {
-        error = list + ": /scenes/" + std::to_string(i) + ": the scene file \"" + m_buildList[i] +
-                "\" does not exist";
+        error = list + ": /scenes/" + std::to_string(i) + ": the scene file " +
+                LoadContext::Quote(m_buildList[i]) + " does not exist";
         return false;
     }
     path = m_buildList[i];
@@ -190,7 +191,7 @@ bool SceneFiles::Build(const std::string& path, std::vector<std::unique_ptr<Game
     std::vector<std::unique_ptr<GameObject>> built;
     LoadContext ctx(*this, LoadContext::Frame{shown, file, "", nullptr, {}});
     try {
-        const json doc = ReadJsonFile(file, shown);
+        const json doc = ReadJsonFile(file, shown, m_limits);
         SceneBuilder builder(*this, ctx);
         builder.BuildScene(doc, built);
     } catch (const SceneError& e) {
@@ -208,7 +209,7 @@ const Template& SceneFiles::TemplateFile(const fs::path& file) {
     const std::string key = file.string();
     if (auto it = m_templates.find(key); it != m_templates.end()) return *it->second;
     const std::string shown = ShownAs(file);
-    json doc = ReadJsonFile(file, shown);
+    json doc = ReadJsonFile(file, shown, m_limits);
     auto t = std::unique_ptr<Template>(new Template(*this, file, shown, std::move(doc)));
     const Template& ref = *t;
     m_templates.emplace(key, std::move(t));
@@ -281,7 +282,7 @@ void* SceneFiles::LoadAsset(const fs::path& file, const TypeInfo& type) {
     const std::string key = file.string();
     const std::string shown = ShownAs(file);
     if (!type.createRecord) throw SceneError(shown + ": " + type.name + " cannot be an asset");
-    json doc = ReadJsonFile(file, shown);
+    json doc = ReadJsonFile(file, shown, m_limits);
     // In the cache before its fields are read, so assets and templates it names may name
     // it back; if it fails, it and whatever came in with it go again.
     const size_t mark = m_assetOrder.size();

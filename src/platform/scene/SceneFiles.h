@@ -16,6 +16,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/scene/LoadLimits.h"
 #include "platform/scene/Template.h"
 
 class SceneFiles : public SceneSource {
@@ -37,6 +38,9 @@ public:
     const std::vector<std::string>& buildList() const { return m_buildList; }
     const std::filesystem::path& assetDir() const { return m_assetDir; }
     Engine& engine() const { return m_engine; }
+    // What one file and one load may hold; a file past a limit fails to load.
+    const LoadLimits& limits() const { return m_limits; }
+    void SetLimits(const LoadLimits& limits) { m_limits = limits; }
 
     // A template by path, read and checked by a trial build once; null with the fault.
     const Template* GetTemplate(const std::string& path, std::string& error);
@@ -77,6 +81,7 @@ private:
     Engine& m_engine;
     std::filesystem::path m_assetDir;
     std::string m_configError;
+    LoadLimits m_limits;
     bool m_hasBuildList = false;
     std::vector<std::string> m_buildList;
     std::vector<std::filesystem::path> m_buildFiles;

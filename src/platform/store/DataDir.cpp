@@ -1,7 +1,9 @@
 #include "platform/store/DataDir.h"
 
 #include <cstdlib>
+
 #include <system_error>
+#include "platform/store/PrefsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -30,4 +32,8 @@ fs::path UserDataDir(const std::optional<fs::path>& overrideDir) {
 
 fs::path PrefsFile(const fs::path& dataDir) {
     return dataDir / "prefs.sqlite";
+}
+
+uint64_t DataFolderStateHash(const fs::path& dataDir) {
+    return PrefsStore::ContentHash(PrefsFile(dataDir));
 }

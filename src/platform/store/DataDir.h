@@ -2,6 +2,7 @@
 // Where the game keeps what it writes for the player: preferences now, later whatever
 // else outlives a run.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -13,3 +14,8 @@ std::filesystem::path UserDataDir(const std::optional<std::filesystem::path>& ov
 
 // The preferences file inside a data folder.
 std::filesystem::path PrefsFile(const std::filesystem::path& dataDir);
+
+// A hash of everything the game reads from a data folder: the saved preferences as the
+// store would read them (see PrefsStore::ContentHash). Read without changing anything, and
+// the same for the same saved values, whatever the file's bytes.
+uint64_t DataFolderStateHash(const std::filesystem::path& dataDir);

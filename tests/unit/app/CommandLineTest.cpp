@@ -218,6 +218,42 @@ TEST(CommandLine, GoodCommandLinesParseToTheirOptions) {
     }
 }
 
+TEST(CommandLine, RefusesFramesTheRunnerCouldNotStepOrCount) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        // The runner steps with a float: these become 0 or lose their precision there.
+        {{"--dt", "1e-300"},
+         "--dt: 1e-300 s is too short for a frame (the shortest the game can step is "
+         "1.17549e-38 s)"},
+        {{"--dt", "1e-45", "--frames", "10"},
+         "--dt: 1e-45 s is too short for a frame (the shortest the game can step is "
+         "1.17549e-38 s)"},
+        {{"--dt", "1e-38", "--frames", "10"},
+         "--dt: 1e-38 s is too short for a frame (the shortest the game can step is "
+         "1.17549e-38 s)"},
+        // Frames from seconds and dt are held to --frames' limit.
+        {{"--dt", "0.000001", "--seconds", "86400"},
+         "--seconds 86400 at --dt 1e-06 would be 8.64e+10 frames; a run has at most 10000000 "
+         "(lengthen --dt or shorten --seconds)"},
+        {{"--dt", "1e-7"},
+         "--seconds 10 at --dt 1e-07 would be 1e+08 frames; a run has at most 10000000 "
+         "(lengthen --dt or shorten --seconds)"},
+        {{"--seconds", "86400", "--dt", "0.00864"}, ""},
+        {{"--seconds", "1000", "--dt", "0.0001"}, ""},
+        {{"--frames", "10000000", "--dt", "1e-30"}, ""},
+        {{"--seconds", "0", "--dt", "1e-30"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (std::string_view a : c.args) line += std::string(a) + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+    }
+}
+
 TEST(CommandLine, BadCommandLinesExitWithTwoAndOneLineNamingTheOption) {
     struct Case {
         std::vector<std::string_view> args;
@@ -235,6 +271,8 @@ TEST(CommandLine, BadCommandLinesExitWithTwoAndOneLineNamingTheOption) {
         {{"--asset-dir="}, "--asset-dir"},                          // an empty folder
         {{"--frames", "3", "--seconds", "1"}, "--frames"},          // two lengths
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},  // a picture without window
+        {{"--dt", "1e-45"}, "--dt"},                                // 0 as a float
+        {{"--dt", "0.000001", "--seconds", "86400"}, "--seconds"},  // too many frames
     };
     for (const auto& c : cases) {
         std::string line;

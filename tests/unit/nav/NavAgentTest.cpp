@@ -157,6 +157,74 @@ TEST_F(NavAgentTest, SmallDestinationMovesAdjustThePathWithoutANewSearch) {
     EXPECT_EQ(a->fullSearches(), expected);
 }
 
+TEST_F(NavAgentTest, AskingAgainCostsNothingWhileRealChangesAndPushesReplan) {
+    Load("Winding.json");
+    NavMeshAgent* a = Agent("Runner");
+    const Vector3 goal(-8.5f, 0, 16);
+    ASSERT_TRUE(a->SetDestination(goal));
+    Frames(1);
+    struct Case {
+        const char* what;
+        // Where the transform is put before the frame (the agent's own place when null) and
+        // the destination asked for in that frame.
+        const Vector3* put;
+        Vector3 ask;
+        bool search;
+        bool pass;
+    };
+    const Vector3 along(-7.8f, 0, 0.05f), pushed(-3.0f, 0, 16.2f);
+    const Case cases[] = {
+        {"the same destination again", nullptr, goal, false, false},
+        {"a step along the first straight, asking again", &along, goal, false, false},
+        {"a destination 10 cm away: the path's end moves", nullptr, goal + Vector3(0.1f, 0, 0),
+         false, true},
+        {"that one again", nullptr, goal + Vector3(0.1f, 0, 0), false, false},
+        {"a destination 3 m away: a new search", nullptr, Vector3(-5.5f, 0, 16), true, true},
+        // Too far along the ground to have walked there: a respawn, a ragdoll's flight. The new
+        // path runs straight to its end, which the first pull gives whole.
+        {"pushed off the path onto the last leg", &pushed, Vector3(-5.5f, 0, 16), true, false},
+    };
+    for (const Case& c : cases) {
+        const long long searches = a->fullSearches(), passes = a->cornerPasses();
+        if (c.put) Put(a, *c.put);
+        Frames(1);
+        ASSERT_TRUE(a->SetDestination(c.ask)) << c.what;
+        EXPECT_EQ(a->fullSearches() > searches, c.search) << c.what;
+        EXPECT_EQ(a->cornerPasses() > passes, c.pass) << c.what;
+        EXPECT_LT(Dist2D(a->corners().back(), c.ask), 0.05f) << c.what;
+    }
+    // Pushed onto the last leg, the path no longer winds back through the first two.
+    EXPECT_LT(a->remainingDistance(), 3.0f);
+}
+
+TEST_F(NavAgentTest, CornersKeptAlongThePathMatchAFreshPlanEveryStep) {
+    Load("Winding.json");
+    NavMeshAgent* a = Agent("Runner");
+    NavMeshAgent* fresh = Agent("Shadow");
+    const Vector3 goal(-8.5f, 0, 16);
+    ASSERT_TRUE(a->SetDestination(goal));
+    Frames(1);
+    const long long passes = a->cornerPasses();
+    int steps = 0;
+    WalkAlong(*engine, a, 0.08f, 2000, [&] {
+        a->SetDestination(goal);
+        // The same question asked from scratch where the runner stands.
+        EXPECT_TRUE(fresh->Warp(a->transform().position()));
+        EXPECT_TRUE(fresh->SetDestination(goal));
+        const auto kept = a->corners(), made = fresh->corners();
+        EXPECT_EQ(kept.size(), made.size()) << "step " << steps;
+        for (size_t i = 1; i < std::min(kept.size(), made.size()); ++i)
+            EXPECT_LT(glm::length(kept[i] - made[i]), 1e-3f) << "step " << steps << " corner " << i;
+        EXPECT_NEAR(a->remainingDistance(), fresh->remainingDistance(), 0.01f) << "step " << steps;
+        ++steps;
+        return a->remainingDistance() < 0.2f || ::testing::Test::HasFailure();
+    });
+    EXPECT_GT(steps, 400);
+    EXPECT_LT(a->remainingDistance(), 0.2f);
+    // Whole passes only where the first corner changed: a handful for two bends.
+    EXPECT_LT(a->cornerPasses() - passes, 12);
+}
+
 TEST_F(NavAgentTest, ObstacleAcrossTheCorridorBlocksAndReopensRebuildingOnlyItsTiles) {
     Load("Corridor.json");
     NavMeshAgent* a = Agent("Agent");

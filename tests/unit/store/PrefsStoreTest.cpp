@@ -31,6 +31,9 @@ namespace {
 
 using Values = std::map<std::string, int>;
 
+// Progress as a player has it, the rows a bad one sits among.
+const Values kProgress = {{"Coin", 250}, {"Crown", 3}, {"skindetail1", 1}, {"currentLevel", 7}};
+
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -611,14 +614,15 @@ const CorruptCase kCorruptCases[] = {
          WriteBytes(f, bytes);
      },
      "no such table: prefs"},
-    {"OtherSchemaVersion",
+    {"NegativeSchemaVersion",
+     // No game ever wrote one (a newer game's higher number is another matter).
      [](const fs::path& f) {
          PrefsStore::Open(f);
          std::string bytes = ReadBytes(f);
-         bytes[63] = 99;  // user_version is the big-endian word at offset 60
+         for (int at = 60; at < 64; ++at) bytes[at] = '\xff';  // user_version, big-endian
          WriteBytes(f, bytes);
      },
-     "schema version 99"},
+     "schema version -1"},
 };
 
 void PrintTo(const CorruptCase& c, std::ostream* out) {
@@ -631,6 +635,8 @@ class PrefsStoreCorruptTest : public PrefsStoreTest,
 TEST_P(PrefsStoreCorruptTest, IsMovedAsideAndAFreshStoreWorks) {
     const CorruptCase& c = GetParam();
     c.make(File());
+    // Without a good copy to fall back on.
+    fs::remove(PrefsStore::GoodCopyPath(File()));
     const bool folder = fs::is_directory(File());
     const std::string original = folder ? "" : ReadBytes(File());
 
@@ -642,6 +648,7 @@ TEST_P(PrefsStoreCorruptTest, IsMovedAsideAndAFreshStoreWorks) {
     EXPECT_TRUE(Contains(lines[0], "'" + File().string() + "'")) << lines[0];
     EXPECT_TRUE(Contains(lines[0], "'" + Aside(1).string() + "'")) << lines[0];
     EXPECT_TRUE(Contains(lines[0], c.reason)) << lines[0];
+    EXPECT_TRUE(Contains(lines[0], "starting from defaults")) << lines[0];
 
     if (folder) {
         EXPECT_EQ(ReadBytes(Aside(1) / "inside.txt"), "keep me");
@@ -799,6 +806,8 @@ TEST_F(PrefsStoreTest, JournalOfACorruptStoreGoesWithIt) {
 
 TEST_F(PrefsStoreTest, UnreadableFileIsMovedAside) {
     ASSERT_TRUE(WriteValues(File(), {{"kept", 1}}));
+    // The good copy would bring the value back (see the good copy cases).
+    ASSERT_TRUE(fs::remove(PrefsStore::GoodCopyPath(File())));
     fs::permissions(dir_, fs::perms::all);
     fs::permissions(File(), fs::perms::none);
 
@@ -892,6 +901,24 @@ TEST_F(PrefsStoreTest, CorruptStoreInReadOnlyFolderIsLeftWhereItIs) {
     EXPECT_FALSE(fs::exists(Aside(1)));
 }
 
+TEST_F(PrefsStoreTest, CorruptStoreInReadOnlyFolderPlaysWithTheGoodCopysValues) {
+    ASSERT_TRUE(WriteValues(File(), kProgress));
+    ASSERT_TRUE(fs::exists(PrefsStore::GoodCopyPath(File())));
+    const std::string garbage = RandomBytes(4096, 31);
+    WriteBytes(File(), garbage);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    const ChildOutcome child =
+        RunInChild([&] { return CheckMemoryOnly(File(), kProgress); }, RunAs::kUnprivileged);
+    SKIP_IF_CANNOT_DROP_ROOT(child);
+    EXPECT_CHILD_OK(child);
+    const std::vector<std::string> lines = Lines(child.log);
+    ASSERT_EQ(lines.size(), 1u) << child.log;
+    EXPECT_TRUE(Contains(lines[0], "last good copy's values")) << lines[0];
+    EXPECT_TRUE(Contains(lines[0], "memory only")) << lines[0];
+    EXPECT_EQ(ReadBytes(File()), garbage);
+}
+
 TEST_F(PrefsStoreTest, ReadOnlyStoreFileStillLoadsItsValues) {
     const Values saved = {{"fov", 100}, {"volume", 8}};
     ASSERT_TRUE(WriteValues(File(), saved));
@@ -906,6 +933,506 @@ TEST_F(PrefsStoreTest, ReadOnlyStoreFileStillLoadsItsValues) {
     EXPECT_TRUE(Contains(lines[0], "read-only")) << lines[0];
     EXPECT_FALSE(fs::exists(Aside(1)));
     EXPECT_EQ(Mismatch(*PrefsStore::Open(File()), saved, KeysOf(saved)), "");
+}
+
+// ---------------------------------------------------------------------------------------
+// Keeping what can be kept
+
+// Runs SQL on a store file with a connection of its own, outside the game's store.
+void RunSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+int UserVersion(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int version = -100;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            version = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return version;
+}
+
+TEST_F(PrefsStoreTest, ABadRowReadsAsZeroAloneAndTheRestIsKept) {
+    const struct {
+        const char* name;
+        const char* value;  // SQL for the bad row's value
+        const char* said;   // in its log line
+    } cases[] = {
+        {"text", "'lots'", "holds text"},
+        {"a real number", "1.5", "a real number"},
+        {"2^40", "1099511627776", "1099511627776"},
+        {"-2^40", "-1099511627776", "-1099511627776"},
+        {"just past int", "2147483648", "2147483648"},
+        {"binary data", "x'00ff'", "binary data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        ASSERT_TRUE(WriteValues(File(), kProgress));
+        RunSql(File(),
+               std::string("INSERT INTO prefs(key, value) VALUES('Skin', ") + c.value + ")");
+
+        std::string log;
+        auto store = OpenCapturingLog(File(), log);
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), 1u) << log;
+        EXPECT_TRUE(Contains(lines[0], "'" + File().string() + "'")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "key 'Skin'")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], c.said)) << lines[0];
+        EXPECT_EQ(Mismatch(*store, kProgress, KeysOf(kProgress)), "");
+        EXPECT_FALSE(store->HasKey("Skin"));
+        EXPECT_EQ(store->GetInt("Skin"), 0);
+        EXPECT_FALSE(store->InMemoryOnly()) << "a bad row is no reason to stop saving";
+        EXPECT_FALSE(fs::exists(Aside(1))) << "the file is kept";
+
+        // Saving over the bad key mends it.
+        store->SetInt("Skin", 2);
+        store->SetInt("Coin", 300);
+        ASSERT_TRUE(store->Save());
+        auto reopened = OpenCapturingLog(File(), log);
+        EXPECT_EQ(log, "");
+        EXPECT_EQ(reopened->GetInt("Skin"), 2);
+        EXPECT_EQ(reopened->GetInt("Coin"), 300);
+        EXPECT_EQ(reopened->GetInt("Crown"), 3);
+    }
+}
+
+TEST_F(PrefsStoreTest, ManyBadRowsAreNamedUpToALimitThenCounted) {
+    ASSERT_TRUE(WriteValues(File(), kProgress));
+    std::string rows;
+    for (int i = 0; i < 40; ++i) {
+        rows += "INSERT INTO prefs(key, value) VALUES('bad" + std::to_string(i) + "', 'x');";
+    }
+    RunSql(File(), rows);
+    std::string log;
+    auto store = OpenCapturingLog(File(), log);
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 17u) << log;
+    EXPECT_TRUE(Contains(lines.back(), "24 more rows")) << lines.back();
+    EXPECT_EQ(Mismatch(*store, kProgress, KeysOf(kProgress)), "");
+}
+
+struct OlderCase {
+    const char* name;
+    const char* sql;  // makes the older store (user_version 0)
+    Values kept;
+    int badRows;  // log lines about rows that read as 0
+};
+
+// The first stores had the table without types, constraints or a version number.
+const OlderCase kOlderCases[] = {
+    {"untyped table",
+     "CREATE TABLE prefs(key, value);"
+     "INSERT INTO prefs VALUES('Coin', 120), ('Crown', 2), ('skindetail3', 1);",
+     {{"Coin", 120}, {"Crown", 2}, {"skindetail3", 1}},
+     0},
+    {"untyped table with bad rows",
+     "CREATE TABLE prefs(key, value);"
+     "INSERT INTO prefs VALUES('Coin', 120), ('Skin', NULL), (NULL, 5), ('Crown', 'two'),"
+     "                        ('currentLevel', 4);",
+     {{"Coin", 120}, {"currentLevel", 4}},
+     3},
+    {"a key saved twice (the later row wins)",
+     "CREATE TABLE prefs(key, value);"
+     "INSERT INTO prefs VALUES('Coin', 10), ('Coin', 20);",
+     {{"Coin", 20}},
+     0},
+    {"a database with no table yet",
+     "PRAGMA user_version = 0; CREATE TABLE t(x); DROP TABLE t;",
+     {},
+     0},
+};
+
+TEST_F(PrefsStoreTest, AnOlderStoreIsMigratedForwardKeepingItsValues) {
+    for (const OlderCase& c : kOlderCases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        RunSql(File(), c.sql);
+        ASSERT_EQ(UserVersion(File()), 0);
+
+        std::string log;
+        auto store = OpenCapturingLog(File(), log);
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(c.badRows) + 1) << log;
+        EXPECT_TRUE(Contains(lines.back(), "migrated from schema version 0 to 1")) << log;
+        EXPECT_FALSE(store->InMemoryOnly());
+        std::set<std::string> keys = KeysOf(c.kept);
+        keys.insert({"Coin", "Crown", "Skin", "currentLevel"});
+        EXPECT_EQ(Mismatch(*store, c.kept, keys), "");
+        EXPECT_FALSE(fs::exists(Aside(1)));
+        EXPECT_EQ(UserVersion(File()), 1);
+
+        // Now a store like any other: it saves, and opens again without a word.
+        store->SetInt("Skin", 1);
+        ASSERT_TRUE(store->Save());
+        auto reopened = OpenCapturingLog(File(), log);
+        EXPECT_EQ(log, "");
+        Values after = c.kept;
+        after["Skin"] = 1;
+        EXPECT_EQ(Mismatch(*reopened, after, keys), "");
+    }
+}
+
+TEST_F(PrefsStoreTest, AnOlderStoreOfAnotherProgramIsNotTakenForOurs) {
+    RunSql(File(), "CREATE TABLE users(name, age); INSERT INTO users VALUES('x', 1);");
+    std::string log;
+    auto store = OpenCapturingLog(File(), log);
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 1u) << log;
+    EXPECT_TRUE(Contains(lines[0], "not a preferences store")) << lines[0];
+    EXPECT_TRUE(fs::exists(Aside(1)));
+    EXPECT_FALSE(store->InMemoryOnly());
+}
+
+struct NewerCase {
+    const char* name;
+    const char* sql;  // run on a store of this version before the version goes up
+    int version;
+    Values readable;  // what this game can still read from it
+};
+
+const NewerCase kNewerCases[] = {
+    {"the same table, a higher number", "", 2, kProgress},
+    {"the highest number there is", "", 2147483647, kProgress},
+    {"a row this game cannot read", "INSERT INTO prefs VALUES('Skin', 'sapphire');", 5, kProgress},
+    {"a table of another shape",
+     "DROP TABLE prefs; CREATE TABLE prefs(name TEXT, amount REAL, profile INTEGER);"
+     "INSERT INTO prefs VALUES('Coin', 1.5, 0);",
+     3,
+     {}},
+};
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST_F(PrefsStoreTest, AStoreOfANewerGameIsPlayedWithButNeverTouched) {
+    for (const NewerCase& c : kNewerCases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        ASSERT_TRUE(WriteValues(File(), kProgress));
+        fs::remove(PrefsStore::GoodCopyPath(File()));
+        RunSql(File(),
+               std::string(c.sql) + "PRAGMA user_version = " + std::to_string(c.version) + ";");
+        const std::string before = ReadBytes(File());
+        const std::set<std::string> filesBefore = FilesIn(dir_);
+
+        std::string log;
+        {
+            auto store = OpenCapturingLog(File(), log);
+            EXPECT_TRUE(store->FromNewerGame());
+            EXPECT_TRUE(store->InMemoryOnly());
+            EXPECT_EQ(Mismatch(*store, c.readable, KeysOf(kProgress)), "");
+            // Played with: changes show, and are never written.
+            store->SetInt("Coin", 999);
+            store->DeleteAll();
+            store->SetInt("Crown", 1);
+            EXPECT_EQ(store->GetInt("Crown"), 1);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(store->Save());
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the open said it all";
+        }
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), 1u) << log;
+        EXPECT_TRUE(Contains(lines[0], "'" + File().string() + "'")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "newer version of the game")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "version " + std::to_string(c.version))) << lines[0];
+        EXPECT_TRUE(ReadBytes(File()) == before) << "the newer store was changed";
+        EXPECT_EQ(FilesIn(dir_), filesBefore) << "nothing moved aside, copied or added";
+    }
+}
+
+// A file system that fills up: the default SQLite file layer, with every write after the
+// first `writesAllowed` failing as a full disk would. Installed as the default for its
+// lifetime, so the store under test uses it without knowing.
+class FullDisk {
+public:
+    explicit FullDisk(int writesAllowed) {
+        s_allowed = writesAllowed;
+        s_real = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_real;
+        s_vfs.zName = "full-disk";
+        s_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_real->szOsFile;
+        s_vfs.xOpen = Open;
+        s_vfs.pNext = nullptr;
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+    // Connections opened meanwhile keep the layer; from now on their writes go through.
+    ~FullDisk() {
+        s_allowed = INT_MAX;
+        sqlite3_vfs_unregister(&s_vfs);
+        sqlite3_vfs_register(s_real, 1);
+    }
+    // The disk is full from now on.
+    void Fill() { s_allowed = 0; }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static File* F(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* R(sqlite3_file* f) { return F(f)->real; }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
+                    int* outFlags) {
+        File* f = F(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->base.pMethods = nullptr;
+        const int rc = s_real->xOpen(s_real, name, f->real, flags, outFlags);
+        if (f->real->pMethods) f->base.pMethods = &kMethods;
+        return rc;
+    }
+    static int Close(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
+    static int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+        return R(f)->pMethods->xRead(R(f), buffer, amount, offset);
+    }
+    static int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+        if (s_allowed-- <= 0) return SQLITE_FULL;
+        return R(f)->pMethods->xWrite(R(f), buffer, amount, offset);
+    }
+    static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+        return R(f)->pMethods->xTruncate(R(f), size);
+    }
+    static int Sync(sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); }
+    static int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+        return R(f)->pMethods->xFileSize(R(f), size);
+    }
+    static int Lock(sqlite3_file* f, int level) { return R(f)->pMethods->xLock(R(f), level); }
+    static int Unlock(sqlite3_file* f, int level) { return R(f)->pMethods->xUnlock(R(f), level); }
+    static int CheckReservedLock(sqlite3_file* f, int* out) {
+        return R(f)->pMethods->xCheckReservedLock(R(f), out);
+    }
+    static int FileControl(sqlite3_file* f, int op, void* arg) {
+        return R(f)->pMethods->xFileControl(R(f), op, arg);
+    }
+    static int SectorSize(sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); }
+    static int DeviceCharacteristics(sqlite3_file* f) {
+        return R(f)->pMethods->xDeviceCharacteristics(R(f));
+    }
+
+    // Version 1: no shared memory, no memory mapping, as in the store's rollback journal mode.
+    static constexpr sqlite3_io_methods kMethods = {1,
+                                                    Close,
+                                                    Read,
+                                                    Write,
+                                                    Truncate,
+                                                    Sync,
+                                                    FileSize,
+                                                    Lock,
+                                                    Unlock,
+                                                    CheckReservedLock,
+                                                    FileControl,
+                                                    SectorSize,
+                                                    DeviceCharacteristics};
+
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+    static inline int s_allowed = 0;
+};
+
+TEST_F(PrefsStoreTest, AFirstStartOnAFullDiskLeavesNoFileBehind) {
+    int failures = 0;
+    for (int allowed = 0; allowed < 100; ++allowed) {
+        SCOPED_TRACE("the disk fills after " + std::to_string(allowed) + " writes");
+        std::string log;
+        std::unique_ptr<PrefsStore> store;
+        {
+            FullDisk disk(allowed);
+            store = OpenCapturingLog(File(), log);
+        }
+        if (!store->InMemoryOnly()) {
+            EXPECT_EQ(log, "");
+            store->SetInt("Coin", 5);
+            EXPECT_TRUE(store->Save());
+            break;
+        }
+        ++failures;
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), 1u) << log;
+        EXPECT_TRUE(Contains(lines[0], "cannot create")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "memory only")) << lines[0];
+        EXPECT_EQ(FilesIn(dir_), std::set<std::string>{}) << "a failed start left files";
+    }
+    EXPECT_GE(failures, 2) << "the disk should have filled inside the creation";
+    // Once there is room again, the next start makes the store as if nothing happened.
+    std::string log;
+    EXPECT_EQ(OpenCapturingLog(File(), log)->GetInt("Coin"), 5);
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(PrefsStoreTest, ASaveOnAFullDiskKeepsTheStoreAndItsChanges) {
+    ASSERT_TRUE(WriteValues(File(), kProgress));
+    std::unique_ptr<PrefsStore> store;
+    {
+        FullDisk disk(INT_MAX);
+        store = PrefsStore::Open(File());
+        store->SetInt("Coin", 1000);
+        disk.Fill();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(store->Save());
+        EXPECT_TRUE(Contains(testing::internal::GetCapturedStderr(), "failed"));
+    }
+    EXPECT_EQ(Mismatch(*PrefsStore::Open(File()), kProgress, KeysOf(kProgress)), "");
+    EXPECT_TRUE(store->Save()) << "the change waited for room";
+    EXPECT_EQ(PrefsStore::Open(File())->GetInt("Coin"), 1000);
+}
+
+class PrefsStoreGoodCopyTest : public PrefsStoreTest,
+                               public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(PrefsStoreGoodCopyTest, TakesThePlaceOfAStoreThatCannotBeRead) {
+    const CorruptCase& c = GetParam();
+    const fs::path elsewhere = dir_ / "elsewhere.sqlite";
+    ASSERT_TRUE(WriteValues(elsewhere, kProgress));
+    c.make(File());
+    const fs::path good = PrefsStore::GoodCopyPath(File());
+    fs::remove(good);
+    fs::copy_file(elsewhere, good);
+
+    std::string log;
+    auto store = OpenCapturingLog(File(), log);
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 1u) << log;
+    EXPECT_TRUE(Contains(lines[0], c.reason)) << lines[0];
+    EXPECT_TRUE(Contains(lines[0], "'" + Aside(1).string() + "'")) << lines[0];
+    EXPECT_TRUE(Contains(lines[0], "restored the last good copy")) << lines[0];
+    EXPECT_EQ(Mismatch(*store, kProgress, KeysOf(kProgress)), "");
+    EXPECT_FALSE(store->InMemoryOnly());
+    EXPECT_TRUE(fs::exists(good)) << "the copy stays for the next time";
+
+    store->SetInt("Coin", 260);
+    ASSERT_TRUE(store->Save());
+    auto reopened = OpenCapturingLog(File(), log);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(reopened->GetInt("Coin"), 260);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefsStoreGoodCopyTest, testing::ValuesIn(kCorruptCases),
+                         [](const testing::TestParamInfo<CorruptCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(PrefsStoreTest, ABrokenGoodCopyIsNoHelpAndDefaultsFollow) {
+    const fs::path good = PrefsStore::GoodCopyPath(File());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"random bytes", [&] { WriteBytes(good, RandomBytes(4096, 40)); }},
+        {"a newer game's store",
+         [&] {
+             ASSERT_TRUE(WriteValues(dir_ / "newer.sqlite", kProgress));
+             RunSql(dir_ / "newer.sqlite", "PRAGMA user_version = 2;");
+             fs::copy_file(dir_ / "newer.sqlite", good, fs::copy_options::overwrite_existing);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        c.make();
+        const std::string goodBytes = ReadBytes(good);
+        WriteBytes(File(), RandomBytes(4096, 41));
+        std::string log;
+        auto store = OpenCapturingLog(File(), log);
+        const std::vector<std::string> lines = Lines(log);
+        ASSERT_EQ(lines.size(), 1u) << log;
+        EXPECT_TRUE(Contains(lines[0], "starting from defaults")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "good copy is unusable")) << lines[0];
+        EXPECT_FALSE(store->HasKey("Coin"));
+        EXPECT_FALSE(store->InMemoryOnly());
+        EXPECT_TRUE(ReadBytes(good) == goodBytes) << "a copy that could not be used is left be";
+    }
+}
+
+TEST_F(PrefsStoreTest, TheGoodCopyIsRefreshedOncePerSession) {
+    const fs::path good = PrefsStore::GoodCopyPath(File());
+    {
+        auto first = PrefsStore::Open(File());
+        EXPECT_FALSE(fs::exists(good)) << "an empty new store needs no copy";
+        first->SetInt("Coin", 1);
+        ASSERT_TRUE(first->Save());
+        EXPECT_EQ(PrefsStore::Open(good)->GetInt("Coin"), 1) << "taken after the first save";
+        fs::remove(good);
+        first->SetInt("Coin", 2);
+        ASSERT_TRUE(first->Save());
+        EXPECT_FALSE(fs::exists(good)) << "later saves of the session leave it be";
+    }
+    // The next session takes it as soon as the store opens clean.
+    auto second = PrefsStore::Open(File());
+    ASSERT_TRUE(fs::exists(good));
+    EXPECT_EQ(PrefsStore::Open(good)->GetInt("Coin"), 2);
+    second->SetInt("Coin", 3);
+    ASSERT_TRUE(second->Save());
+    EXPECT_EQ(PrefsStore::Open(good)->GetInt("Coin"), 2);
+}
+
+TEST_F(PrefsStoreTest, ContentHashFollowsTheValuesNotTheBytes) {
+    const fs::path file = File();
+    const uint64_t missing = PrefsStore::ContentHash(file);
+    EXPECT_EQ(PrefsStore::ContentHash(file), missing) << "stable";
+    EXPECT_FALSE(fs::exists(file)) << "hashing creates nothing";
+    PrefsStore::Open(file);
+    EXPECT_EQ(PrefsStore::ContentHash(file), missing) << "a new store holds no values either";
+
+    ASSERT_TRUE(WriteValues(file, kProgress));
+    const std::string bytes = ReadBytes(file);
+    const uint64_t saved = PrefsStore::ContentHash(file);
+    EXPECT_NE(saved, missing);
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "hashing changes nothing";
+
+    // The same values written in another order, another way: other bytes, the same hash.
+    const fs::path other = dir_ / "other" / "prefs.sqlite";
+    fs::create_directories(other.parent_path());
+    {
+        auto store = PrefsStore::Open(other);
+        store->SetInt("Coin", 1);
+        ASSERT_TRUE(store->Save());
+        store->DeleteAll();
+        for (auto it = kProgress.rbegin(); it != kProgress.rend(); ++it) {
+            store->SetInt(it->first, it->second);
+        }
+        ASSERT_TRUE(store->Save());
+    }
+    EXPECT_FALSE(ReadBytes(other) == bytes);
+    EXPECT_EQ(PrefsStore::ContentHash(other), saved);
+
+    // One value more, or one changed, is another state.
+    auto store = PrefsStore::Open(file);
+    store->SetInt("Coin", 251);
+    ASSERT_TRUE(store->Save());
+    EXPECT_NE(PrefsStore::ContentHash(file), saved);
+    RunSql(file, "UPDATE prefs SET value = 'text' WHERE key = 'Crown'");
+    EXPECT_NE(PrefsStore::ContentHash(file), saved);
 }
 
 // ---------------------------------------------------------------------------------------
