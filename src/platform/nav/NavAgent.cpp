@@ -246,6 +246,10 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
             StandsOn(*mesh, s.corridor.getFirstPoly(), p.y, at.y, a) &&
             s.corridor.isValid(16, query.get(), &filter)) {
             RefreshCorners(a);
+            // A character pushed or wandering across polygons drags the corridor along, and
+            // its path may bend where polygons merely meet: a path with a bend ahead looks for
+            // a shortcut in sight (a straight one casts nothing).
+            ShortcutInSight(a);
             s.revision = revision;
             TryEnterLink(a);
             return;
