@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "BenchSummary.h"
@@ -33,7 +34,9 @@ constexpr int kFrames = 300;
 // Frames before measuring: the first ones upload meshes and generate textures.
 constexpr int kWarmUpFrames = 10;
 
-void BM_RenderShowcase(benchmark::State& state) {
+// A hidden 1280x720 window without vsync on scene `index`, past its warm-up frames; null
+// (the benchmark skipped with the reason) when there is no display or the scene does not load.
+std::unique_ptr<Engine> OpenWindowOn(benchmark::State& state, int index) {
     Log::SetEcho(false);
     PlatformOptions o;
     o.dataDir = std::filesystem::temp_directory_path() / "wobble-bench-data";
@@ -43,21 +46,25 @@ void BM_RenderShowcase(benchmark::State& state) {
     o.vsync = false;
     o.hiddenWindow = true;
     auto engine = CreateGameEngine(o);
-    RenderModule* window = engine->Module<RenderModule>();
-    if (!window) {
-        state.SkipWithError(("no window (" + LastWindowError() + "); run under xvfb-run").c_str());
-        for (auto _ : state) {
-        }
-        return;
-    }
     std::string error;
-    if (!engine->LoadSceneNow(kShowcaseIndex, &error)) {
+    if (!engine->Module<RenderModule>())
+        error = "no window (" + LastWindowError() + "); run under xvfb-run";
+    else if (!engine->LoadSceneNow(index, &error) && error.empty())
+        error = "scene did not load";
+    if (!error.empty()) {
         state.SkipWithError(error.c_str());
         for (auto _ : state) {
         }
-        return;
+        return nullptr;
     }
     for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0f / 60.0f);
+    return engine;
+}
+
+void BM_RenderShowcase(benchmark::State& state) {
+    std::unique_ptr<Engine> engine = OpenWindowOn(state, kShowcaseIndex);
+    if (!engine) return;
+    RenderModule* window = engine->Module<RenderModule>();
     long long drawCalls = 0, triangles = 0, frames = 0;
     for (auto _ : state) {
         engine->Frame(1.0f / 60.0f);
@@ -75,30 +82,9 @@ void BM_RenderShowcase(benchmark::State& state) {
 BENCHMARK(BM_RenderShowcase)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderRace(benchmark::State& state) {
-    Log::SetEcho(false);
-    PlatformOptions o;
-    o.dataDir = std::filesystem::temp_directory_path() / "wobble-bench-data";
-    o.headless = false;
-    o.windowWidth = 1280;
-    o.windowHeight = 720;
-    o.vsync = false;
-    o.hiddenWindow = true;
-    auto engine = CreateGameEngine(o);
+    std::unique_ptr<Engine> engine = OpenWindowOn(state, kRaceIndex);
+    if (!engine) return;
     RenderModule* window = engine->Module<RenderModule>();
-    if (!window) {
-        state.SkipWithError(("no window (" + LastWindowError() + "); run under xvfb-run").c_str());
-        for (auto _ : state) {
-        }
-        return;
-    }
-    std::string error;
-    if (!engine->LoadSceneNow(kRaceIndex, &error)) {
-        state.SkipWithError(error.c_str());
-        for (auto _ : state) {
-        }
-        return;
-    }
-    for (int i = 0; i < kWarmUpFrames; ++i) engine->Frame(1.0f / 60.0f);
     long long drawCalls = 0, frames = 0, culled = 0, drawn = 0;
     int most = 0;
     for (auto _ : state) {

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Plays whole runs from the main menu headless with the autoplayed player, one per seed, and
-says whether every run ended as a run should: a win or a loss, no crash, no hang, no level
-left undecided, and which level slots the runs met.
+"""Plays whole runs from the main menu headless with the autoplayed player and says whether
+every run ended as a run should: a win or a loss, no crash, no hang, no level left undecided,
+no position or velocity that stopped being finite, and which level slots the runs met; and
+whether the process stayed flat (live objects, open files, resident memory) from run to run.
 
-    tools/soak_runs.py build/dev/wobble            # seeds 1 to 100
+    tools/soak_runs.py build/dev/wobble            # 100 runs
     tools/soak_runs.py build/dev/wobble 20 --chains 2
 
-The runs are played as a few players would play them: the seeds are dealt out to --chains
-players (4 unless told), each with saved progress of its own that carries from one of its
-runs to the next, so the selector's fixed, cyclic level order walks every player through the
-level slots; the chains play side by side. A run that exits with an error, writes no report,
-or is still going after --seconds of game time is a failure, and the exit status is 1 when
-any run failed. `./dev soak [RUNS]` builds and runs it.
+The runs are played as a few players would play them: they are dealt out to --chains players
+(4 unless told), each one process playing its runs back to back (`wobble --runs`) with saved
+progress of its own that carries from one of its runs to the next, so the selector's fixed,
+cyclic level order walks every player through the level slots; the chains play side by side,
+player p with seed p + 1. A process that exits with an error or writes no report, or a run
+still going after --seconds of game time, is a failure, and the exit status is 1 when any run
+failed. `./dev soak [RUNS]` builds and runs it.
 """
 
 import argparse
@@ -26,27 +28,35 @@ from concurrent.futures import ThreadPoolExecutor
 LEVEL_SLOTS = range(2, 18)  # build indices of the sixteen levels
 
 
-def play(binary, seed, seconds, scratch, player):
-    report = scratch / f"run{seed}.json"
-    args = [binary, "--headless", "--scene", "0", "--autoplay", "--seed", str(seed),
-            "--seconds", str(seconds), "--report", str(report),
+def play(binary, player, runs, seconds, scratch):
+    """One player's runs in one process: a list of runs, and the chain's own faults."""
+    report = scratch / f"player{player}.json"
+    args = [binary, "--headless", "--scene", "0", "--autoplay", "--seed", str(player + 1),
+            "--runs", str(runs), "--seconds", str(seconds), "--report", str(report),
             "--data-dir", str(scratch / f"player{player}")]
     proc = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     faults = []
     if proc.returncode != 0:
         faults.append(f"exit status {proc.returncode}: {proc.stderr.strip()[-300:]}")
     if not report.exists():
-        return {"seed": seed, "faults": faults or ["no report written"], "levels": []}
+        return [], faults or ["no report written"], None
     r = json.loads(report.read_text())
-    result = r.get("run", {}).get("result")
-    if result not in ("win", "lose"):
-        faults.append(f"the run ended '{result}' after {r['sim_seconds']:.0f} s of game time")
-    levels = [(lv["build_index"], lv["type"], lv["result"]) for lv in r.get("levels", [])]
-    for index, kind, res in levels:
-        if res not in ("win", "lose"):
-            faults.append(f"level {index} ({kind}) ended '{res}'")
-    return {"seed": seed, "faults": faults, "levels": levels, "result": result,
-            "seconds": r["sim_seconds"], "wall": r["wall_seconds"]}
+    if r.get("non_finite"):
+        faults.append(f"not finite at frame {r['non_finite']['frame']}: {r['non_finite']['what']}")
+    out = []
+    for run in r.get("runs", []):
+        run_faults = []
+        if run["result"] not in ("win", "lose"):
+            run_faults.append(f"the run ended '{run['result']}' after {run['sim_seconds']:.0f} s of game time")
+        levels = [(lv["build_index"], lv["type"], lv["result"]) for lv in run["levels"]]
+        for index, kind, res in levels:
+            if res not in ("win", "lose"):
+                run_faults.append(f"level {index} ({kind}) ended '{res}'")
+        out.append({"player": player, "run": run["run"], "faults": run_faults, "levels": levels,
+                    "result": run["result"], "seconds": run["sim_seconds"], "wall": run["wall_seconds"]})
+    if len(out) < runs:
+        faults.append(f"{len(out)} of {runs} runs played")
+    return out, faults, r.get("soak")
 
 
 def main():
@@ -64,13 +74,15 @@ def main():
     if a.chains < 1:
         ap.error("--chains must be at least 1")
 
+    share = [a.runs // a.chains + (1 if p < a.runs % a.chains else 0) for p in range(a.chains)]
+
     def chain(player):
-        seeds = range(1 + player, a.runs + 1, a.chains)
-        return [play(a.binary, seed, a.seconds, scratch, player) for seed in seeds]
+        return play(a.binary, player, share[player], a.seconds, scratch)
 
     with ThreadPoolExecutor(a.chains) as ex:
-        runs = sorted((run for runs in ex.map(chain, range(a.chains)) for run in runs),
-                      key=lambda run: run["seed"])
+        chains = list(ex.map(chain, [p for p in range(a.chains) if share[p] > 0]))
+    runs = [run for out, _, _ in chains for run in out]
+    chain_faults = [(p, f) for p, (_, faults, _) in enumerate(chains) for f in faults]
 
     drawn = collections.Counter()
     outcomes = collections.defaultdict(collections.Counter)
@@ -81,6 +93,12 @@ def main():
     failed = [run for run in runs if run["faults"]]
     wins = sum(run.get("result") == "win" for run in runs)
     print(f"{len(runs)} runs: {wins} won, {len(runs) - wins - len(failed)} lost, {len(failed)} failed")
+    for p, (_, _, soak) in enumerate(chains):
+        if soak:
+            print(f"player {p}: resident {soak['rss_mb_after_first_run']:.1f} MB after run 1, "
+                  f"{soak['rss_mb_after_last_run']:.1f} MB after run {soak['runs']} (peak {soak['peak_rss_mb']:.1f}), "
+                  f"objects {soak['objects_after_first_run']} -> {soak['objects_after_last_run']}, "
+                  f"open files {soak['open_files_after_first_run']} -> {soak['open_files_after_last_run']}")
     ok = [run for run in runs if not run["faults"]]
     if ok:
         print(f"game time per run {min(r['seconds'] for r in ok):.0f}..{max(r['seconds'] for r in ok):.0f} s, "
@@ -93,8 +111,10 @@ def main():
     if never:
         print(f"never drawn: {never}")
     for run in failed:
-        print(f"seed {run['seed']}: " + "; ".join(run["faults"]))
-    return 1 if failed else 0
+        print(f"player {run['player']} run {run['run']}: " + "; ".join(run["faults"]))
+    for p, fault in chain_faults:
+        print(f"player {p}: {fault}")
+    return 1 if failed or chain_faults else 0
 
 
 if __name__ == "__main__":

@@ -4,16 +4,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/Recording.h"
 #include "app/Report.h"
 #include "app/WindowedRunner.h"
 
 namespace {
 
 constexpr int kExitBadInput = 2;
+// The run went wrong in a way a replay or a soak is there to find: a replay left its
+// recording, or a position or velocity stopped being finite.
+constexpr int kExitRunFault = 1;
+// Larger than any recording of a day of play.
+constexpr uintmax_t kMaxReplayBytes = 1u << 30;
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -51,6 +58,42 @@ bool WriteOutputs(const RunOptions& options, const RunResult& result, bool repor
     return true;
 }
 
+// Reads --replay's file into `recording` and takes the run's options from it. Empty when it
+// could be read, else what is wrong.
+std::string LoadReplay(RunOptions& options, Recording& recording) {
+    const std::string& path = options.replayPath;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return "cannot read the replay " + path + ": " + ec.message();
+    if (size > kMaxReplayBytes)
+        return "the replay " + path + " is " + std::to_string(size >> 20) +
+               " MB, more than any recording of a day of play";
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) return "cannot read the replay " + path;
+    std::string error;
+    if (!ReadRecording(text, recording, error)) return "the replay " + path + ": " + error;
+    recording.GiveOptions(options);
+    return {};
+}
+
+// Writes --record's file; false when it could not be written whole.
+bool WriteRecordingFile(const std::string& path, const Recording& recording) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << WriteRecording(recording);
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Checks that `path` can be written before the run starts (opened for appending, so an
+// earlier file stays as it was); `existed` says whether it was there.
+bool ProbeWritable(const std::string& path, bool& existed) {
+    std::error_code ec;
+    existed = std::filesystem::exists(path, ec);
+    std::ofstream probe(path, std::ios::binary | std::ios::app);
+    return static_cast<bool>(probe);
+}
+
 }  // namespace
 
 AppEnvironment EnvironmentFromProcess() {
@@ -74,6 +117,16 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
     // With the report on stdout, stdout carries nothing else so it can be piped on.
     std::ostream& info = options.reportPath == "-" ? err : out;
     const bool wantScreenshot = !options.screenshotPath.empty();
+    Recording replay;
+    const bool replaying = !options.replayPath.empty();
+    if (replaying) {
+        if (const std::string e = LoadReplay(options, replay); !e.empty()) {
+            err << "wobble: " << e << "\n";
+            return kExitBadInput;
+        }
+        // Without a display a replay plays headless, as recorded otherwise.
+        if (!env.hasDisplay) options.headless = true;
+    }
     if (!options.headless && !env.hasDisplay) {
         if (wantScreenshot) {
             err << "wobble: --screenshot needs a display (./dev shot runs it under a virtual "
@@ -97,33 +150,41 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
     const bool reportToFile = !options.reportPath.empty() && options.reportPath != "-";
     bool reportExisted = false;
     if (reportToFile) {
-        std::error_code ec;
-        reportExisted = std::filesystem::exists(options.reportPath, ec);
-        std::ofstream probe(options.reportPath, std::ios::binary | std::ios::app);
-        if (!probe) {
+        if (!ProbeWritable(options.reportPath, reportExisted)) {
             err << "wobble: cannot write the report to " << options.reportPath << "\n";
             return kExitBadInput;
         }
     }
 
+    bool recordExisted = false;
+    if (!options.recordPath.empty() && !ProbeWritable(options.recordPath, recordExisted)) {
+        err << "wobble: cannot write the recording to " << options.recordPath << "\n";
+        return kExitBadInput;
+    }
+
+    const Recording* replayed = replaying ? &replay : nullptr;
     RunResult result;
     if (!options.headless && env.hasDisplay) {
-        result = RunWindowed(options, /*echoLog=*/true);
+        result = RunWindowed(options, /*echoLog=*/true, replayed);
         if (!result.windowed) {
             if (wantScreenshot) {
                 err << "wobble: cannot take the screenshot: " << result.windowError << "\n";
                 return kExitBadInput;
             }
             info << "wobble: " << result.windowError << "; running headless\n";
-            result = RunHeadless(options, /*echoLog=*/true);
+            result = RunHeadless(options, /*echoLog=*/true, replayed);
         }
     } else {
-        result = RunHeadless(options, /*echoLog=*/true);
+        result = RunHeadless(options, /*echoLog=*/true, replayed);
     }
     if (!result.loaded) {
         if (reportToFile && !reportExisted) {
             std::error_code ec;
             std::filesystem::remove(options.reportPath, ec);
+        }
+        if (!options.recordPath.empty() && !recordExisted) {
+            std::error_code ec;
+            std::filesystem::remove(options.recordPath, ec);
         }
         // A file's message names the file already; a build index needs saying.
         if (result.byBuildIndex)
@@ -133,10 +194,23 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         return kExitBadInput;
     }
 
+    if (result.recording && !WriteRecordingFile(options.recordPath, *result.recording)) {
+        err << "wobble: cannot write the recording to " << options.recordPath << "\n";
+        return kExitBadInput;
+    }
     if (!WriteOutputs(options, result, reportToFile, out, err, info)) return kExitBadInput;
     if (!result.screenshotError.empty()) {
         err << "wobble: " << result.screenshotError << "\n";
         return kExitBadInput;
+    }
+    if (result.replay.played && !result.replay.matched) {
+        err << "wobble: " << result.replay.message << "\n";
+        return kExitRunFault;
+    }
+    if (!result.nonFinite.empty()) {
+        err << "wobble: a state that is not finite at frame " << result.nonFiniteFrame << ": "
+            << result.nonFinite << "\n";
+        return kExitRunFault;
     }
     return 0;
 }

@@ -21,6 +21,8 @@ constexpr uint64_t kMaxFrames = 10000000;
 // A window smaller than this is no picture; larger than this no GPU takes.
 constexpr uint64_t kMinWindow = 16;
 constexpr uint64_t kMaxWindow = 8192;
+// A soak of a million runs is weeks of game time; more is a typing slip.
+constexpr uint64_t kMaxRuns = 1000000;
 
 // What an option takes.
 enum class Kind {
@@ -152,6 +154,33 @@ constexpr Option kOptions[] = {
      .store = [](CommandLine& cl, const Value& v) {
          cl.options.measureFrom = static_cast<long long>(v.whole);
      }},
+    {.name = "--record", .arg = "FILE", .kind = Kind::Text,
+     .what = "a file name",
+     .help = "write the run's recording to FILE: its options, the data folder it\n"
+             "starts from, every input event and the state hash by frame\n"
+             "(docs/replays.md)",
+     .store = [](CommandLine& cl, const Value& v) { cl.options.recordPath = std::string(v.text); }},
+    {.name = "--replay", .arg = "FILE", .kind = Kind::Text,
+     .what = "a file name",
+     .help = "play the recording FILE back with its options and check the state\n"
+             "hash of every frame; exit 1 at the first frame that differs",
+     .store = [](CommandLine& cl, const Value& v) { cl.options.replayPath = std::string(v.text); }},
+    {.name = "--hash-every-frame",
+     .help = "the report lists the state hash after every frame",
+     .store = [](CommandLine& cl, const Value&) { cl.options.hashEveryFrame = true; }},
+    {.name = "--runs", .arg = "N", .kind = Kind::Whole, .wlo = 1, .whi = kMaxRuns,
+     .what = "a number of runs",
+     .help = "play N whole runs back to back in one process, {range}\n"
+             "(with --autoplay; --seconds or --frames then bound each run, 3600 s\n"
+             "unless told); the report sums up every run and the memory",
+     .store = [](CommandLine& cl, const Value& v) {
+         cl.options.runs = static_cast<int>(v.whole);
+         cl.options.soak = true;
+     }},
+    {.name = "--fresh-data",
+     .help = "with --runs: every run starts from an empty data folder of its own\n"
+             "(under the data folder) instead of the progress of the run before",
+     .store = [](CommandLine& cl, const Value&) { cl.options.freshData = true; }},
     {.name = "--help", .shortName = "-h",
      .help = "this text",
      .store = [](CommandLine& cl, const Value&) { cl.help = true; }},
@@ -246,6 +275,25 @@ std::string CheckFrameLength(const RunOptions& opts) {
            Shown(static_cast<double>(std::numeric_limits<float>::min())) + " s)";
 }
 
+// The recording, replay and soak options against each other and the rest; an empty string
+// when they fit.
+std::string CheckRunModes(RunOptions& opts) {
+    const bool runsGiven = opts.soak;
+    if (!opts.replayPath.empty()) {
+        // A replay takes the recorded options; options that would change the run are refused
+        // rather than quietly ignored.
+        if (opts.autoplay || opts.noQuota || runsGiven || opts.freshData || opts.dataDir)
+            return "--replay plays with the recorded options and a data folder of its own; "
+                   "leave out --autoplay, --no-quota, --runs, --fresh-data and --data-dir";
+        if (opts.recordPath == opts.replayPath) return "--record and --replay name the same file";
+        return {};
+    }
+    if (opts.freshData && !runsGiven) return "--fresh-data needs --runs";
+    if (runsGiven && !opts.autoplay) return "--runs plays runs unattended; give --autoplay too";
+    if (runsGiven && opts.frames == 0 && !opts.secondsGiven) opts.seconds = 3600.0;
+    return {};
+}
+
 }  // namespace
 
 std::string CheckRunLength(const RunOptions& opts) {
@@ -311,6 +359,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         cl.error = "--frames and --seconds both say how long to run; give one";
         return cl;
     }
+    if (cl.error = CheckRunModes(cl.options); !cl.error.empty()) return cl;
     if (cl.error = CheckFrameLength(opts); !cl.error.empty()) return cl;
     cl.error = CheckRunLength(opts);
     return cl;
@@ -337,9 +386,10 @@ with no window, no GPU and no audio device, as fast as it can.
         text += head + help + "\n";
     }
     text += R"(
-Exit status: 0 after a run whose outputs were all written, 2 for bad arguments, a scene
-that does not load, a report, summary or screenshot that could not be written whole, or a
-screenshot without a window.
+Exit status: 0 after a run whose outputs were all written; 1 when a replay differs from
+its recording or a position or velocity stops being finite; 2 for bad arguments, a scene
+that does not load, a report, summary, recording or screenshot that could not be written
+whole, a replay file that cannot be read, or a screenshot without a window.
 )";
     return text;
 }

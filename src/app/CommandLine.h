@@ -44,6 +44,20 @@ struct RunOptions {
     // RunSession::MeasuredFrames (what ./dev profile has callgrind count) and the report's
     // "measured" block gives their frames, physics steps and characters. 0: not asked.
     long long measureFrom = 0;
+
+    // Recording and replaying (app/Recording.h). --record: where to write the run's
+    // recording; --replay: a recording to play back (its options replace the run's own).
+    std::string recordPath;
+    std::string replayPath;
+    // --hash-every-frame: the report lists the state hash after every frame.
+    bool hashEveryFrame = false;
+    // --runs: whole runs played back to back in one engine, 1..1000000 (a soak); the length
+    // options then bound each run.
+    int runs = 1;
+    // --runs was given: the run is a soak (also of one run), reported run by run.
+    bool soak = false;
+    // --fresh-data: each of those runs starts from a data folder of its own, empty.
+    bool freshData = false;
 };
 
 struct CommandLine {

@@ -9,12 +9,15 @@ long long FramesFor(double seconds, double dt) {
     return static_cast<long long>(std::ceil(seconds / dt - 1e-9));
 }
 
-RunResult RunHeadless(const RunOptions& options, bool echoLog) {
+RunResult RunHeadless(const RunOptions& options, bool echoLog, const Recording* replay) {
     RunResult r;
-    RunSession run(options, r);
+    RunSession run(options, r, replay);
     run.MakeEngine(/*headless=*/true);
     if (!run.LoadFirstScene(echoLog)) return r;
-    run.RunFixedFrames(/*window=*/nullptr);
+    if (options.soak)
+        run.RunSoak(/*window=*/nullptr);
+    else
+        run.RunFixedFrames(/*window=*/nullptr);
     run.CollectFigures();
     return r;
 }

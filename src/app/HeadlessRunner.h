@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "app/CommandLine.h"
 #include "app/LevelReport.h"
+#include "app/ProcessStats.h"
 #include "app/RaceRecorder.h"
+#include "app/Recording.h"
 
 struct RunResult {
     // False when the scene did not load; `error` says why and nothing else is filled in.
@@ -113,6 +117,57 @@ struct RunResult {
     int drawCalls = 0;
     // The screenshot asked for, when it could not be written.
     std::string screenshotError;
+
+    // --hash-every-frame: the state hash after each frame, in order.
+    std::vector<uint64_t> frameHashes;
+    // A position, rotation or velocity that stopped being finite: where and what
+    // (NonFiniteState), and the frame; the run stops there.
+    std::string nonFinite;
+    long long nonFiniteFrame = 0;
+    // --record: the run's recording, for the caller to write.
+    std::shared_ptr<Recording> recording;
+    // --replay: how the replay compared with its recording.
+    struct Replay {
+        bool played = false;
+        // Every frame gave the recorded hash and the run ended where the recording did.
+        bool matched = true;
+        // The first frame that differs (1 = the first frame), its hash and the recorded one.
+        long long frame = 0;
+        uint64_t got = 0;
+        uint64_t want = 0;
+        // One line saying what differed, empty when it matched.
+        std::string message;
+        long long recordedFrames = 0;
+        std::string recordedBuild;
+        std::string recordedAssets;
+        std::string build;
+        std::string assets;
+    } replay;
+
+    // --runs: one entry per run played, in order, and the process at the start.
+    struct SoakRun {
+        struct Level {
+            int buildIndex = -1;
+            std::string type;
+            std::string result;
+        };
+        // "win", "lose" or "unfinished" (out of time: --seconds or --frames per run).
+        std::string result = "unfinished";
+        int levelsWon = 0;
+        std::vector<Level> levels;
+        // Saved progress at the run's end.
+        int coins = 0;
+        int crowns = 0;
+        long long frames = 0;
+        double simSeconds = 0.0;
+        double wallSeconds = 0.0;
+        // The process at the run's end, back in the menu; the live objects as the menu took
+        // the run's result (before the shop visit), or at the end of a run out of time.
+        ProcessStats process;
+        long long objects = 0;
+    };
+    std::vector<SoakRun> runs;
+    ProcessStats processAtStart;
 };
 
 // Frames a run of `seconds` at `dt` seconds per frame takes: enough to reach `seconds`.
@@ -120,4 +175,10 @@ long long FramesFor(double seconds, double dt);
 
 // With `echoLog`, engine log lines also go to stderr as they come (those of a failed load
 // excepted: the result's error says it).
-RunResult RunHeadless(const RunOptions& options, bool echoLog = false);
+// With `replay`, the run plays its recorded input and checks its hashes (the options are the
+// recording's already, RunOptions::replayPath set).
+RunResult RunHeadless(const RunOptions& options, bool echoLog = false,
+                      const Recording* replay = nullptr);
+
+// Live objects under the engine's roots, children included.
+long long LiveObjects(const class Engine& engine);

@@ -71,6 +71,12 @@ void LevelReport::GoalScored(int team, const GameObject* by) {
                            by ? by->name() : std::string()});
 }
 
+void LevelReport::Clear() {
+    m_levels.clear();
+    m_current = nullptr;
+    m_runWon = false;
+}
+
 void LevelReport::RunWon() {
     m_runWon = true;
 }

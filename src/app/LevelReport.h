@@ -52,6 +52,8 @@ public:
     void GoalScored(int team, const GameObject* by) override;
 
     const std::vector<LevelPlayed>& levels() const { return m_levels; }
+    // Forgets every level and the run's result, between the runs of a soak.
+    void Clear();
     // "win" (every level of the run won), "lose" (a level lost) or "unfinished".
     std::string runResult() const;
     int levelsWon() const;

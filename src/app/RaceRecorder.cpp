@@ -130,6 +130,15 @@ void RaceRecorder::Decided(const GameManager& level, bool /*won*/) {
     for (Tracked& t : m_tracked) CloseSpell(t, RecordOf(t));
 }
 
+void RaceRecorder::ForgetLevels() {
+    m_levels.clear();
+    m_tracked.clear();
+    m_balls.clear();
+    m_manager = nullptr;
+    m_started = false;
+    m_decided = false;
+}
+
 void RaceRecorder::OnSceneUnloading() {
     if (m_manager)
         for (Tracked& t : m_tracked) CloseSpell(t, RecordOf(t));

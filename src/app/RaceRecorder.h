@@ -95,6 +95,8 @@ public:
 
     // Every level seen so far, in order; the last one may still be playing.
     const std::vector<LevelRecord>& levels() const { return m_levels; }
+    // Forgets every level, between the runs of a soak (outside a level).
+    void ForgetLevels();
     // The current level's race is over: play started and it was decided or every character
     // finished or left.
     bool raceDone() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -45,6 +46,90 @@ void AddCharacters(nlohmann::ordered_json& j, const std::vector<LevelRecord>& le
             entries[i]["balls"] = std::move(balls);
         }
     }
+}
+
+double Megabytes(uint64_t bytes) {
+    return static_cast<double>(bytes) / 1048576.0;
+}
+
+// --runs: every run, then the soak as a whole: results, levels by slot and by type, and
+// the process from the first run's end to the last's.
+void AddSoak(nlohmann::ordered_json& j, const RunResult& r) {
+    if (r.runs.empty()) return;
+    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    std::map<int, std::map<std::string, int>> bySlot;
+    std::map<std::string, std::map<std::string, int>> byType;
+    std::map<std::string, int> results;
+    uint64_t peak = 0;
+    long long frames = 0;
+    double sim = 0.0;
+    for (size_t i = 0; i < r.runs.size(); ++i) {
+        const RunResult::SoakRun& s = r.runs[i];
+        nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+        for (const auto& l : s.levels) {
+            levels.push_back(
+                {{"build_index", l.buildIndex}, {"type", l.type}, {"result", l.result}});
+            ++bySlot[l.buildIndex]["played"];
+            ++bySlot[l.buildIndex][l.result];
+            ++byType[l.type]["played"];
+            ++byType[l.type][l.result];
+        }
+        ++results[s.result];
+        peak = std::max(peak, s.process.peakRssBytes);
+        frames += s.frames;
+        sim += s.simSeconds;
+        runs.push_back({{"run", i + 1},
+                        {"result", s.result},
+                        {"levels_won", s.levelsWon},
+                        {"levels", std::move(levels)},
+                        {"coins", s.coins},
+                        {"crowns", s.crowns},
+                        {"frames", s.frames},
+                        {"sim_seconds", s.simSeconds},
+                        {"wall_seconds", s.wallSeconds},
+                        {"objects", s.objects},
+                        {"open_files", s.process.openFiles},
+                        {"rss_mb", Megabytes(s.process.rssBytes)},
+                        {"peak_rss_mb", Megabytes(s.process.peakRssBytes)},
+                        {"heap_mb", Megabytes(s.process.heapBytes)}});
+    }
+    j["runs"] = std::move(runs);
+    auto counts = [](const std::map<std::string, int>& m) {
+        nlohmann::ordered_json o;
+        for (const char* k : {"played", "win", "lose", "undecided"})
+            o[k] = m.count(k) ? m.at(k) : 0;
+        return o;
+    };
+    nlohmann::ordered_json slots = nlohmann::ordered_json::object();
+    for (const auto& [slot, m] : bySlot) slots[std::to_string(slot)] = counts(m);
+    nlohmann::ordered_json types = nlohmann::ordered_json::object();
+    for (const auto& [type, m] : byType) types[type] = counts(m);
+    const RunResult::SoakRun& first = r.runs.front();
+    const RunResult::SoakRun& last = r.runs.back();
+    const double growth =
+        r.runs.size() > 1 ? (Megabytes(last.process.rssBytes) - Megabytes(first.process.rssBytes)) /
+                                static_cast<double>(r.runs.size() - 1)
+                          : 0.0;
+    j["soak"] = {{"runs", r.runs.size()},
+                 {"won", results["win"]},
+                 {"lost", results["lose"]},
+                 {"unfinished", results["unfinished"]},
+                 {"frames", frames},
+                 {"sim_seconds", sim},
+                 {"levels_by_slot", std::move(slots)},
+                 {"levels_by_type", std::move(types)},
+                 {"rss_mb_at_start", Megabytes(r.processAtStart.rssBytes)},
+                 {"rss_mb_after_first_run", Megabytes(first.process.rssBytes)},
+                 {"rss_mb_after_last_run", Megabytes(last.process.rssBytes)},
+                 {"rss_mb_growth_per_run", growth},
+                 {"peak_rss_mb", Megabytes(peak)},
+                 {"heap_mb_after_first_run", Megabytes(first.process.heapBytes)},
+                 {"heap_mb_after_last_run", Megabytes(last.process.heapBytes)},
+                 {"open_files_at_start", r.processAtStart.openFiles},
+                 {"open_files_after_first_run", first.process.openFiles},
+                 {"open_files_after_last_run", last.process.openFiles},
+                 {"objects_after_first_run", first.objects},
+                 {"objects_after_last_run", last.objects}};
 }
 
 }  // namespace
@@ -130,6 +215,30 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
     j["data_dir_state_hash"] = HashText(r.dataStateHash);
     j["log"] = r.log;
     AddCharacters(j, r.levelCharacters);
+    j["non_finite"] = r.nonFinite.empty() ? nlohmann::ordered_json(nullptr)
+                                          : nlohmann::ordered_json{{"frame", r.nonFiniteFrame},
+                                                                   {"what", r.nonFinite}};
+    if (!options.replayPath.empty() && r.replay.played) {
+        const RunResult::Replay& rp = r.replay;
+        j["replay"] = {{"file", options.replayPath},
+                       {"matched", rp.matched},
+                       {"frames", r.frames},
+                       {"recorded_frames", rp.recordedFrames},
+                       {"diverged_at", rp.matched ? nlohmann::ordered_json(nullptr)
+                                                  : nlohmann::ordered_json(rp.frame)},
+                       {"message", rp.message},
+                       {"build", rp.build},
+                       {"recorded_build", rp.recordedBuild},
+                       {"assets", rp.assets},
+                       {"recorded_assets", rp.recordedAssets}};
+    }
+    if (!options.recordPath.empty()) j["recording"] = options.recordPath;
+    if (options.hashEveryFrame) {
+        nlohmann::ordered_json hashes = nlohmann::ordered_json::array();
+        for (const uint64_t h : r.frameHashes) hashes.push_back(HashText(h));
+        j["frame_hashes"] = std::move(hashes);
+    }
+    AddSoak(j, r);
     if (r.windowed)
         j["window"] = {{"width", r.windowWidth},
                        {"height", r.windowHeight},
@@ -178,6 +287,32 @@ std::string ReportSummary(const RunOptions& options, const RunResult& r) {
     std::snprintf(buf, sizeof buf, "state   %s (from saved data %s)\n",
                   HashText(r.stateHash).c_str(), HashText(r.dataStateHash).c_str());
     s += buf;
+    if (r.replay.played) {
+        if (r.replay.matched)
+            std::snprintf(buf, sizeof buf, "replay  every one of %lld frames as recorded\n",
+                          r.replay.recordedFrames);
+        else
+            std::snprintf(buf, sizeof buf, "replay  diverges at frame %lld of %lld\n",
+                          r.replay.frame, r.replay.recordedFrames);
+        s += buf;
+    }
+    if (!r.runs.empty()) {
+        int won = 0, lost = 0, levels = 0;
+        uint64_t peak = 0;
+        for (const auto& run : r.runs) {
+            won += run.result == "win";
+            lost += run.result == "lose";
+            levels += static_cast<int>(run.levels.size());
+            peak = std::max(peak, run.process.peakRssBytes);
+        }
+        std::snprintf(buf, sizeof buf,
+                      "soak    %zu runs (%d won, %d lost, %zu unfinished), %d levels; resident "
+                      "%.1f MB after the first run, %.1f MB after the last, peak %.1f MB\n",
+                      r.runs.size(), won, lost, r.runs.size() - static_cast<size_t>(won + lost),
+                      levels, Megabytes(r.runs.front().process.rssBytes),
+                      Megabytes(r.runs.back().process.rssBytes), Megabytes(peak));
+        s += buf;
+    }
     if (r.windowed) {
         std::snprintf(buf, sizeof buf, "window  %d x %d pixels, %d draw calls in the last frame\n",
                       r.windowWidth, r.windowHeight, r.drawCalls);

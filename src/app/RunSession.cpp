@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -11,13 +15,18 @@
 
 #include "app/GameEngine.h"
 #include "app/RaceRecorder.h"
+#include "app/Report.h"
 #include "bots/AutoplayDriver.h"
-#include "level/GameManager.h"
 #include "character/PlayerController.h"
+#include "level/GameManager.h"
 #include "level/LevelObserver.h"
+#include "level/LevelSequence.h"
+#include "menus/MenuManager.h"
 #include "platform/Platform.h"
 #include "platform/audio/SoundCache.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/services/Ads.h"
@@ -80,6 +89,51 @@ private:
     long long m_stride = 1;
 };
 
+// What a recording keeps of the data folder: its files (the store and what the store keeps
+// beside it), not the copies of broken stores put aside for a bug report, which the game never
+// reads back. A folder far larger than any store is not a player's data folder.
+constexpr uintmax_t kMaxRecordedData = 4u << 20;
+
+std::vector<Recording::DataFile> DataFiles(const fs::path& dir) {
+    std::vector<Recording::DataFile> files;
+    std::vector<fs::path> paths;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) &&
+            it->path().filename().string().find(".corrupt-") == std::string::npos)
+            paths.push_back(it->path());
+    std::sort(paths.begin(), paths.end());
+    uintmax_t total = 0;
+    for (const fs::path& p : paths) {
+        total += fs::file_size(p, ec);
+        if (ec || total > kMaxRecordedData) {
+            Log::Print("Recording: the data folder holds more than " +
+                       std::to_string(kMaxRecordedData >> 20) + " MB; " + p.filename().string() +
+                       " and the files after it are not recorded");
+            break;
+        }
+        std::ifstream in(p, std::ios::binary);
+        files.push_back({p.filename().string(), std::string(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>())});
+    }
+    return files;
+}
+
+// Frames between two finite-state checks of an ordinary run: a second of game time.
+constexpr long long kFiniteCheckEvery = 60;
+
+// Per soak run, under the player's data folder.
+fs::path SoakRunDir(const fs::path& base, int run) {
+    return base / ("soak-run-" + std::to_string(run));
+}
+
+// A folder emptied (or made) for a run to start from.
+void FreshDir(const fs::path& dir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+}
+
 }  // namespace
 
 // What a run counts frame by frame.
@@ -88,13 +142,42 @@ struct RunSession::FrameCounts {
     SteadyWindow steady;
 };
 
-RunSession::RunSession(const RunOptions& options, RunResult& result)
-    : m_options(options), m_result(result) {
+long long LiveObjects(const Engine& engine) {
+    long long n = 0;
+    for (const auto& root : engine.roots()) n += CountObjects(*root);
+    return n;
+}
+
+RunSession::RunSession(const RunOptions& options, RunResult& result, const Recording* replay)
+    : m_options(options), m_result(result), m_replay(replay) {
     Log::ClearHistory();
     Log::SetEcho(false);
     // Made before counting: whether the folder had to be created is no part of the run, and
     // the same command must count the same allocations the first time and every time after.
-    m_dataDir = UserDataDir(options.dataDir);
+    if (m_replay) {
+        MakeReplayDataDir();
+        m_dataDir = m_scratchDataDir;
+    } else {
+        m_dataDir = UserDataDir(options.dataDir);
+    }
+    if (options.soak && options.freshData) {
+        m_soakDataDir = m_dataDir;
+        m_dataDir = SoakRunDir(m_soakDataDir, 1);
+        FreshDir(m_dataDir);
+    }
+    if (!options.recordPath.empty()) {
+        m_recording = std::make_shared<Recording>();
+        m_recording->TakeOptions(options);
+        m_recording->data = DataFiles(m_dataDir);
+        if (options.headless) {
+            // A headless run's screen is the size the process last gave it.
+            m_recording->width = Screen::width();
+            m_recording->height = Screen::height();
+        }
+        m_lastScreen = {m_recording->width, m_recording->height};
+    }
+    if (m_replay && !m_replay->windowed) Screen::SetSize(m_replay->width, m_replay->height);
+    if (m_replay) m_lastScreen = {m_replay->width, m_replay->height};
     m_result.dataStateHash = DataFolderStateHash(m_dataDir);
     // So are the sounds a sound card will play: made, or read from the data folder, before
     // the count. Headless nothing is heard, and nothing made.
@@ -107,6 +190,105 @@ RunSession::RunSession(const RunOptions& options, RunResult& result)
 
 RunSession::~RunSession() {
     LevelEvents::SetObserver(nullptr);
+    if (!m_scratchDataDir.empty()) {
+        // The store is closed with the engine before its folder goes.
+        m_engine.reset();
+        std::error_code ec;
+        fs::remove_all(m_scratchDataDir, ec);
+    }
+}
+
+void RunSession::MakeReplayDataDir() {
+    // Unique among the processes replaying at once (tests run side by side).
+    static const unsigned process = std::random_device{}();
+    static int made = 0;
+    m_scratchDataDir = fs::temp_directory_path() /
+                       ("wobble-replay-" + std::to_string(process) + "-" + std::to_string(++made));
+    FreshDir(m_scratchDataDir);
+    for (const Recording::DataFile& f : m_replay->data) {
+        std::ofstream out(m_scratchDataDir / fs::path(f.name).filename(),
+                          std::ios::binary | std::ios::trunc);
+        out << f.bytes;
+    }
+}
+
+void RunSession::TapInput() {
+    InputModule* input = m_engine->Module<InputModule>();
+    if (!input) return;
+    if (m_recording) {
+        input->SetTap([this](std::vector<InputEvent>& events) {
+            Recording& rec = *m_recording;
+            m_pending.firstEvent = static_cast<uint32_t>(rec.events.size());
+            m_pending.eventCount = static_cast<uint32_t>(events.size());
+            rec.events.insert(rec.events.end(), events.begin(), events.end());
+            const std::pair<int, int> screen{Screen::width(), Screen::height()};
+            if (screen != m_lastScreen) {
+                m_pending.screen = screen;
+                m_lastScreen = screen;
+            }
+        });
+    } else if (m_replay) {
+        input->SetTap([this](std::vector<InputEvent>& events) {
+            // What the window or a test sends during a replay is not the recorded run's.
+            events.clear();
+            if (m_frame >= static_cast<long long>(m_replay->frames.size())) return;
+            const Recording::Frame& f = m_replay->frames[static_cast<size_t>(m_frame)];
+            if (f.screen) Screen::SetSize(f.screen->first, f.screen->second);
+            events.insert(events.end(), m_replay->events.begin() + f.firstEvent,
+                          m_replay->events.begin() + f.firstEvent + f.eventCount);
+        });
+    }
+}
+
+float RunSession::FrameDt(float dt) const {
+    if (m_replay && m_frame < static_cast<long long>(m_replay->frames.size())) {
+        const Recording::Frame& f = m_replay->frames[static_cast<size_t>(m_frame)];
+        if (f.dt) return *f.dt;
+    }
+    return dt;
+}
+
+bool RunSession::ReplayDone() const {
+    return m_replay && m_frame >= static_cast<long long>(m_replay->frames.size());
+}
+
+bool RunSession::AfterFrame(float dt) {
+    ++m_frame;
+    RunResult& r = m_result;
+    if (m_recording || m_replay || m_options.hashEveryFrame) {
+        const uint64_t hash = StateHash(*m_engine);
+        if (m_options.hashEveryFrame) r.frameHashes.push_back(hash);
+        if (m_recording) {
+            m_pending.hash = hash;
+            if (dt != static_cast<float>(m_options.dt)) m_pending.dt = dt;
+            m_recording->frames.push_back(m_pending);
+            m_pending = {};
+        }
+        if (m_replay && r.replay.matched) {
+            const uint64_t want = m_replay->frames[static_cast<size_t>(m_frame - 1)].hash;
+            if (hash != want) {
+                r.replay.matched = false;
+                r.replay.frame = m_frame;
+                r.replay.got = hash;
+                r.replay.want = want;
+                return false;
+            }
+        }
+    }
+    // A NaN spreads through the physics world within a step or two, and nothing after it
+    // means anything. Soaks, recordings and replays look every frame, so the frame named is
+    // the first to show it; other runs (balance sweeps) every kFiniteCheckEvery frames, which
+    // costs them next to nothing.
+    const bool everyFrame = m_options.soak || m_recording || m_replay;
+    if (!everyFrame && m_frame % kFiniteCheckEvery != 0) return true;
+    if (const std::string bad = NonFiniteState(*m_engine); !bad.empty()) {
+        r.nonFinite = bad;
+        r.nonFiniteFrame = m_frame;
+        Log::Print("Run: a state that is not finite at frame " + std::to_string(m_frame) + ": " +
+                   bad);
+        return false;
+    }
+    return true;
 }
 
 bool RunSession::MakeEngine(bool headless) {
@@ -123,7 +305,10 @@ bool RunSession::MakeEngine(bool headless) {
     po.hiddenWindow = false;
     // Checked by the command line.
     Ads::ParseReadiness(m_options.ads, &po.adsReadiness);
+    // A replay in a window is watched: it keeps to the display's pace.
+    if (m_replay && !headless) po.vsync = true;
     m_engine = CreateGameEngine(po);
+    TapInput();
     m_adsAtStart.interstitialShown = Ads::Shown(Ads::kInterstitial);
     m_adsAtStart.interstitialCached = Ads::CountCalls(Ads::Call::Kind::Cache, Ads::kInterstitial);
     m_adsAtStart.rewardedShown = Ads::Shown(Ads::kRewardedVideo);
@@ -178,8 +363,9 @@ void RunSession::MarkHalf(long long frame, uint64_t heapCount) {
 }
 
 void RunSession::RunFixedFrames(RenderModule* window) {
-    const long long frames =
-        m_options.frames > 0 ? m_options.frames : FramesFor(m_options.seconds, m_options.dt);
+    const long long frames = m_replay ? static_cast<long long>(m_replay->frames.size())
+                             : m_options.frames > 0 ? m_options.frames
+                                                    : FramesFor(m_options.seconds, m_options.dt);
     // A run may stop early (a finished race, a run back in the menu): counts sampled over
     // the frames let the last half of the frames actually run be measured, wherever it
     // began, without memory that grows with the run.
@@ -251,9 +437,12 @@ bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window,
     counts.heap.At(f, AllocationCount());
     if (window && f == frames - 1 && !m_options.screenshotPath.empty())
         window->CaptureNextFrame(m_options.screenshotPath);
+    if (m_beforeFrame) m_beforeFrame(m_frame + 1);
+    const float frameDt = FrameDt(static_cast<float>(m_options.dt));
     const uint64_t before = AllocationCount();
-    m_engine->Frame(static_cast<float>(m_options.dt));
+    m_engine->Frame(frameDt);
     counts.steady.Count(AllocationCount() - before);
+    if (!AfterFrame(frameDt)) return false;
     if (window && window->quitRequested()) return false;
     // A balancing race is over once every character has finished or left; an unattended
     // run once it is back in the main menu (unless a picture of the menu after the run is
@@ -266,14 +455,119 @@ bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window,
 // Kept out of line under this name: the profiler counts what runs inside it and nothing else
 // (callgrind --toggle-collect=RunSession::MeasuredFrames*).
 [[gnu::noinline]] long long RunSession::MeasuredFrames(long long from, long long frames,
-                                                       RenderModule* window,
-                                                       FrameCounts& counts) {
+                                                       RenderModule* window, FrameCounts& counts) {
     long long ran = from;
     for (long long f = from; f < frames; ++f) {
         ran = f + 1;
         if (!PlayFrame(f, frames, window, counts)) break;
     }
     return ran;
+}
+
+void RunSession::RunRealTime(RenderModule& window) {
+    auto last = std::chrono::steady_clock::now();
+    auto frameDt = static_cast<float>(m_options.dt);
+    while (!window.quitRequested() &&
+           (!m_options.secondsGiven || m_engine->clock().unscaledTime < m_options.seconds)) {
+        m_engine->Frame(frameDt);
+        if (!AfterFrame(frameDt)) break;
+        const auto now = std::chrono::steady_clock::now();
+        frameDt = static_cast<float>(
+            std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0));
+        last = now;
+    }
+}
+
+void RunSession::RunSoak(RenderModule* window) {
+    m_result.processAtStart = ReadProcessStats();
+    const auto dt = static_cast<float>(m_options.dt);
+    const long long perRun =
+        m_options.frames > 0 ? m_options.frames : FramesFor(m_options.seconds, m_options.dt);
+    bool stop = false;
+    for (int run = 1; run <= m_options.runs && !stop; ++run) {
+        const double simStart = m_engine->clock().unscaledTime;
+        const auto wallStart = std::chrono::steady_clock::now();
+        // The heap figure of a soak is its last run's.
+        if (run == m_options.runs) MarkHalf(m_engine->clock().frameCount, AllocationCount());
+        long long played = 0;
+        // Counted as the menu takes the run's result, before the shop visit (whose skin
+        // buttons stay in the menu, hidden, once it has been opened).
+        long long objectsInMenu = -1;
+        while (played < perRun) {
+            if (ReplayDone()) {
+                stop = true;
+                break;
+            }
+            const float frameDt = FrameDt(dt);
+            m_engine->Frame(frameDt);
+            ++played;
+            if (!AfterFrame(frameDt) || (window && window->quitRequested())) {
+                stop = true;
+                break;
+            }
+            if (objectsInMenu < 0 && m_driver->BackInMenuAfterRun())
+                objectsInMenu = LiveObjects(*m_engine);
+            if (m_driver->runOver()) break;
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        EndSoakRun(run, played, simStart, wall, objectsInMenu, !stop && run < m_options.runs);
+    }
+}
+
+void RunSession::EndSoakRun(int run, long long frames, double simStart, double wallSeconds,
+                            long long objectsInMenu, bool another) {
+    RunResult::SoakRun s;
+    s.result = m_levels.runResult();
+    s.levelsWon = m_levels.levelsWon();
+    for (const LevelPlayed& l : m_levels.levels())
+        s.levels.push_back({l.buildIndex, l.type, l.result});
+    if (m_engine->Service<PrefsService>()) {
+        s.coins = Prefs::GetInt("Coin");
+        s.crowns = Prefs::GetInt("Crown");
+    }
+    s.frames = frames;
+    s.simSeconds = m_engine->clock().unscaledTime - simStart;
+    s.wallSeconds = wallSeconds;
+    s.objects = objectsInMenu >= 0 ? objectsInMenu : LiveObjects(*m_engine);
+    s.process = ReadProcessStats();
+    std::string levels;
+    for (const auto& l : s.levels)
+        levels += (levels.empty() ? "" : " ") + std::to_string(l.buildIndex) + ":" + l.result;
+    std::fprintf(stderr,
+                 "run %d: %s, %d levels won [%s], %d coins, %.0f s in %.1f s wall, %lld objects, "
+                 "%d open files, %.1f MB resident (peak %.1f MB), %.2f MB heap in use\n",
+                 run, s.result.c_str(), s.levelsWon, levels.c_str(), s.coins, s.simSeconds,
+                 s.wallSeconds, s.objects, s.process.openFiles,
+                 static_cast<double>(s.process.rssBytes) / 1048576.0,
+                 static_cast<double>(s.process.peakRssBytes) / 1048576.0,
+                 static_cast<double>(s.process.heapBytes) / 1048576.0);
+    const bool finished = m_driver->runOver();
+    m_result.runs.push_back(std::move(s));
+    // The last run's levels stay for the report.
+    if (!another) return;
+    m_levels.Clear();
+    m_recorder->ForgetLevels();
+    m_driver->StartNextRun();
+    if (m_options.freshData) {
+        const fs::path next = SoakRunDir(m_soakDataDir, run + 1);
+        FreshDir(next);
+        m_engine->Service<PrefsService>()->UseDataDir(next);
+        std::error_code ec;
+        fs::remove_all(SoakRunDir(m_soakDataDir, run), ec);
+    }
+    if (!finished) {
+        // A run out of time is left where it stands, as the level manager leaves a run that
+        // ends: its run object goes (a menu loaded over a live run would keep the object,
+        // emptied, for good), and the next run starts from a menu just loaded.
+        if (LevelSequence::manager) m_engine->Destroy(&LevelSequence::manager->gameObject());
+        m_engine->LoadSceneNow(0);
+    } else if (m_options.freshData) {
+        // The menu the run came back to reads the fresh folder, as a menu opening would.
+        std::vector<MenuManager*> menus;
+        m_engine->FindObjectsOfType(menus);
+        for (MenuManager* menu : menus) menu->LoadData();
+    }
 }
 
 void RunSession::CollectFigures() {
@@ -317,6 +611,48 @@ void RunSession::CollectFigures() {
                                m_adsAtStart.interstitialCached;
     r.ads.rewardedShown = Ads::Shown(Ads::kRewardedVideo) - m_adsAtStart.rewardedShown;
     r.ads.readiness = std::string(Ads::ReadinessName(Ads::GetReadiness()));
-    for (const auto& root : m_engine->roots()) r.objects += CountObjects(*root);
+    r.objects = LiveObjects(*m_engine);
     r.log = Log::History();
+    if (r.nonFinite.empty()) {
+        // Runs that were not checked frame by frame are checked at their end.
+        r.nonFinite = NonFiniteState(*m_engine);
+        if (!r.nonFinite.empty()) r.nonFiniteFrame = r.frames;
+    }
+    if (m_recording) {
+        m_recording->build = BuildIdentity();
+        m_recording->assets = AssetsFingerprint(r.assetDir.string());
+        r.recording = m_recording;
+    }
+    if (m_replay) {
+        RunResult::Replay& rp = r.replay;
+        rp.played = true;
+        rp.recordedFrames = static_cast<long long>(m_replay->frames.size());
+        rp.recordedBuild = m_replay->build;
+        rp.recordedAssets = m_replay->assets;
+        rp.build = BuildIdentity();
+        rp.assets = AssetsFingerprint(r.assetDir.string());
+        char buf[160];
+        if (!rp.matched) {
+            std::snprintf(buf, sizeof buf,
+                          "the replay diverges at frame %lld of %lld: state hash %s, the "
+                          "recording has %s",
+                          rp.frame, rp.recordedFrames, HashText(rp.got).c_str(),
+                          HashText(rp.want).c_str());
+            rp.message = buf;
+        } else if (m_frame != rp.recordedFrames) {
+            rp.matched = false;
+            rp.frame = m_frame + 1;
+            std::snprintf(buf, sizeof buf,
+                          "the replay ends after frame %lld, the recording after frame %lld",
+                          m_frame, rp.recordedFrames);
+            rp.message = buf;
+        }
+        if (!rp.matched) {
+            if (rp.build != rp.recordedBuild)
+                rp.message += "; recorded by build " + rp.recordedBuild + ", this is " + rp.build;
+            if (rp.assets != rp.recordedAssets)
+                rp.message += "; the assets differ (recorded " + rp.recordedAssets + ", now " +
+                              rp.assets + ")";
+        }
+    }
 }

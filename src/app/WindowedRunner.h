@@ -8,4 +8,6 @@
 // Opens a window of options.width x options.height and runs there until it closes (or for
 // --seconds / --frames); writes options.screenshotPath after the last frame if set. When no
 // window opens, `windowed` is false and `windowError` says why (nothing ran).
-RunResult RunWindowed(const RunOptions& options, bool echoLog = false);
+// With `replay`, the recording plays in the window at its own frame lengths.
+RunResult RunWindowed(const RunOptions& options, bool echoLog = false,
+                      const Recording* replay = nullptr);

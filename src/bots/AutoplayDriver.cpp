@@ -64,6 +64,16 @@ bool AutoplayDriver::runOver() const {
     return BackInMenuAfterRun() && (m_shopDone || !m_options.autoplay);
 }
 
+void AutoplayDriver::StartNextRun() {
+    m_playedALevel = false;
+    m_shopDone = false;
+    m_shop = nullptr;
+    m_shopSkin = -1;
+    m_menuSeconds = 0.0;
+    m_pressed = false;
+    m_level = nullptr;
+}
+
 void AutoplayDriver::OnSceneUnloading() {
     m_menuSeconds = 0.0;
     m_pressed = false;

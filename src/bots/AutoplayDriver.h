@@ -36,6 +36,11 @@ public:
     // A run was played, the game is back in the main menu (build index 0), the menu took the
     // run's result and, under autoplay, the shop has been visited.
     bool runOver() const;
+    // The same, before the shop visit: the menu as the run's end left it.
+    bool BackInMenuAfterRun() const;
+    // Forgets the run that is over, so the driver starts another from the menu it is in (a
+    // soak plays runs back to back this way).
+    void StartNextRun();
     // The skin index the player's character wore in the last level taken over (its mesh's
     // material against the game data's skins), -1 before any level or when none matches.
     int playerSkin() const { return m_playerSkin; }
@@ -48,7 +53,6 @@ private:
     void PressStart(float dt);
     // After a run, in the menu: opens the shop, then buys and selects on the next frame.
     void VisitShop(float dt);
-    bool BackInMenuAfterRun() const;
 
     Engine& m_engine;
     Options m_options;

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/anim/AnimationModule.h"
@@ -149,4 +150,67 @@ uint64_t StateHash(const Engine& engine) {
     Rng probe = const_cast<Engine&>(engine).rng();
     out.U64(probe.NextU32());
     return out.h;
+}
+
+// ---------------------------------------------------------------------------------------
+// Non-finite state
+
+namespace {
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::string VecText(const Vector3& v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", static_cast<double>(v.x),
+                  static_cast<double>(v.y), static_cast<double>(v.z));
+    return buf;
+}
+
+// A world pose is made of the local poses above it, so a non-finite one shows in a local
+// value on its way: checking those keeps the walk to one look per object.
+const GameObject* FindNonFinite(const GameObject& go, std::string& what) {
+    if (go.destroyed()) return nullptr;
+    const Transform& t = go.transform();
+    const Quaternion& q = t.localRotation();
+    if (!Finite(t.localPosition())) {
+        what = "local position " + VecText(t.localPosition());
+        return &go;
+    }
+    if (!std::isfinite(q.w) || !Finite(Vector3(q.x, q.y, q.z))) {
+        what = "local rotation";
+        return &go;
+    }
+    if (!Finite(t.localScale())) {
+        what = "local scale " + VecText(t.localScale());
+        return &go;
+    }
+    for (const auto& child : go.children())
+        if (const GameObject* bad = FindNonFinite(*child, what)) return bad;
+    return nullptr;
+}
+
+std::string PathOf(const GameObject& go) {
+    std::string path = go.name();
+    for (const GameObject* p = go.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
+}
+
+}  // namespace
+
+std::string NonFiniteState(const Engine& engine) {
+    std::string what;
+    for (const auto& root : engine.roots())
+        if (const GameObject* bad = FindNonFinite(*root, what)) return PathOf(*bad) + ": " + what;
+    if (const PhysicsWorld* world = engine.Module<PhysicsWorld>())
+        for (const Rigidbody* body : world->bodies()) {
+            if (body->destroyed()) continue;
+            if (!Finite(body->velocity()))
+                return PathOf(body->gameObject()) + ": velocity " + VecText(body->velocity());
+            if (!Finite(body->angularVelocity()))
+                return PathOf(body->gameObject()) + ": angular velocity " +
+                       VecText(body->angularVelocity());
+        }
+    return {};
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/services/Ads.h"
@@ -69,3 +70,10 @@ uint64_t AllocationCount();
 // 1e-5 so that the hash names the state a player could see, not the last bit of a float.
 // Two runs of the same scene, seed and input agree on it after every frame.
 uint64_t StateHash(const Engine& engine);
+
+// The first live object whose position, rotation or scale, or whose rigid body's velocity or
+// angular velocity, is not finite (a NaN or an infinity), as "path: what" ("Course/Ball:
+// velocity (nan, 0, 0)"); empty when every one is finite. Poses are checked as the local
+// values every world pose is made of. A non-finite value spreads through
+// the physics world within a step or two, so a run checks this as it goes.
+std::string NonFiniteState(const Engine& engine);

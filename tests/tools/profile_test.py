@@ -25,8 +25,8 @@ ARGS = None
 
 def load_tool():
     loader = importlib.machinery.SourceFileLoader("wobble_profile", ARGS.tool)
-    spec = importlib.util.spec_from_loader("wobble_profile", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("wobble_profile", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 

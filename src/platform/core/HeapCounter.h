@@ -6,3 +6,7 @@
 
 // Allocations since the program started.
 uint64_t HeapAllocationCount();
+
+// Bytes the C allocator holds for the program's live allocations (0 where it cannot say): a
+// long run that keeps this flat frees what it takes, whatever its resident memory does.
+uint64_t HeapBytesInUse();

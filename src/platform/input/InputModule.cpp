@@ -179,6 +179,7 @@ void InputModule::OnInput() {
         }
     }
 
+    if (m_tap) m_tap(m_queue);
     for (const InputEvent& e : m_queue) Apply(e);
     m_queue.clear();
 

@@ -7,6 +7,7 @@
 // events reach this frame.
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -46,6 +47,12 @@ public:
 
     // Queues one event for the next OnInput.
     void Queue(const InputEvent& event);
+    // Sees the events each frame's input is made of, in order, before they are applied, and
+    // may change them: a recording keeps them, a replay puts the recorded ones in their place
+    // (so what a window or a test sends meanwhile is not played). Called once per frame, also
+    // when no event came. One tap at a time; an empty one removes it.
+    using EventTap = std::function<void(std::vector<InputEvent>& events)>;
+    void SetTap(EventTap tap) { m_tap = std::move(tap); }
     void OnInput() override;
 
     // --- The state of this frame (Input:: reads these) ---------------------------------
@@ -93,6 +100,7 @@ private:
     input_sdl::Side* m_sdl = nullptr;
 
     std::vector<InputEvent> m_queue;
+    EventTap m_tap;
     static constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
     std::array<bool, kKeys> m_held{};
     std::array<bool, kKeys> m_down{};

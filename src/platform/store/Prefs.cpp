@@ -13,6 +13,12 @@ PrefsStore& PrefsService::store() {
     return *m_store;
 }
 
+void PrefsService::UseDataDir(std::filesystem::path dataDir) {
+    m_store.reset();
+    m_done.clear();
+    m_dataDir = std::move(dataDir);
+}
+
 bool PrefsService::FirstTimeThisSession(std::string_view what) {
     if (m_done.find(what) != m_done.end()) return false;
     m_done.emplace(what);

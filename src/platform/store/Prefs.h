@@ -22,6 +22,10 @@ public:
     // one that lives in memory, and says so in the log).
     PrefsStore& store();
     const std::filesystem::path& dataDir() const { return m_dataDir; }
+    // Closes the store and keeps the player's data in `dataDir` from now on, as if the game
+    // had started there (its store opens on next use, the session's once-only work is due
+    // again): a soak starts each run from a folder of its own this way.
+    void UseDataDir(std::filesystem::path dataDir);
     // True the first time it is asked with `what` on this engine, false ever after: for work
     // the game does once per session with its saved data, such as reading the progress in.
     bool FirstTimeThisSession(std::string_view what);

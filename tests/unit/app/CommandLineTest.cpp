@@ -289,3 +289,46 @@ TEST(CommandLine, BadCommandLinesExitWithTwoAndOneLineNamingTheOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, RecordReplayAndSoakOptionsFitTogetherOrSayWhyNot) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* error;
+    };
+    const char* replayAlone =
+        "--replay plays with the recorded options and a data folder of its own; leave out "
+        "--autoplay, --no-quota, --runs, --fresh-data and --data-dir";
+    const std::vector<Case> cases = {
+        {{"--record", "a.replay", "--autoplay", "--hash-every-frame"}, ""},
+        {{"--replay", "a.replay", "--headless", "--report", "r.json", "--record", "b.replay"}, ""},
+        {{"--runs", "3", "--autoplay", "--fresh-data"}, ""},
+        {{"--record="}, "--record needs a file name"},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--replay", "a.replay", "--autoplay"}, replayAlone},
+        {{"--replay", "a.replay", "--runs", "2"}, replayAlone},
+        {{"--replay", "a.replay", "--data-dir", "d"}, replayAlone},
+        {{"--replay", "a.replay", "--record", "a.replay"},
+         "--record and --replay name the same file"},
+        {{"--runs", "2"}, "--runs plays runs unattended; give --autoplay too"},
+        {{"--runs", "0", "--autoplay"},
+         "--runs: expected a number of runs from 1 to 1000000, got '0'"},
+        {{"--runs", "1000001", "--autoplay"},
+         "--runs: expected a number of runs from 1 to 1000000, got '1000001'"},
+        {{"--fresh-data", "--autoplay"}, "--fresh-data needs --runs"},
+        {{"--hash-every-frame=1"}, "--hash-every-frame takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+    }
+    // A soak's runs last an hour each unless told; a length given bounds each run.
+    EXPECT_EQ(Parse({"--runs", "2", "--autoplay"}).options.seconds, 3600.0);
+    EXPECT_EQ(Parse({"--runs", "2", "--autoplay", "--frames", "50"}).options.frames, 50);
+    EXPECT_EQ(Parse({"--runs", "2", "--autoplay", "--seconds", "60"}).options.seconds, 60.0);
+    EXPECT_TRUE(Parse({"--runs", "1", "--autoplay"}).options.soak);
+    EXPECT_FALSE(Parse({"--autoplay"}).options.soak);
+}
+
+}  // namespace
