@@ -136,6 +136,8 @@ struct NavAgentState {
     float pulledTarget[3] = {0.0f, 0.0f, 0.0f};
     uint32_t pulledRevision = 0;
     long long cornerPasses = 0;
+    // Pushed off its path since it last ran straight: each step looks for a shortcut in sight.
+    bool pushedOff = false;
     // The own step's velocity (updatePosition).
     Vector3 velocity{0.0f};
     long long searches = 0;
