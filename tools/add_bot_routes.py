@@ -173,12 +173,7 @@ def pendulums():
     # The bots take the deck: they cannot time the bridge's pendulums, and a bot knocked off
     # again and again gets nowhere. The bridge is the runner's gamble (the autoplayed player
     # takes the first route).
-    # Tiles of 12 units from the start pad's corner (x -13, z -10): the lines between tiles
-    # run along x -1 (over the drop between the bridge and the deck) and x 11, clear of the
-    # deck's lanes, so no point where four tiles meet lies beside a weave wall's end, where
-    # every deck path turns (with 9.6-unit tiles one lay on x 6.2, z 38, by WeaveA's end, and
-    # a bot pushed onto the tile line there ran back and forth around it).
-    return routes, [], [], False, 80, ["RouteDeckLeft", "RouteDeckRight"]
+    return routes, [], [], False, 64, ["RouteDeckLeft", "RouteDeckRight"]
 
 
 # --- Belts: a hall of belts (the green lanes run with the runner, the red ones against it)

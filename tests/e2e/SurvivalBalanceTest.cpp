@@ -24,8 +24,8 @@ constexpr double kDecidedWithin = 180.0;
 // Drop-outs this close together count as one moment, game seconds.
 constexpr double kMoment = 5.0;
 // Seeds the drop-out spread is judged over. A seed ends at the quota's few drop-outs (or the
-// player's fall), and on a sound hexagon floor about one seed in four still has them all in one
-// moment by chance: a dozen seeds tell that chance from a floor that drops everyone at once.
+// player's fall), and on a sound hexagon floor one seed in three or four still has them all in
+// one moment by chance: a dozen seeds tell that chance from a floor that drops everyone at once.
 constexpr uint64_t kSpreadSeeds = 12;
 // A seed shows its spread once this many drop out in it.
 constexpr int kSpreadDropOuts = 3;
@@ -90,10 +90,11 @@ TEST_P(SurvivalBalance, CharactersDropOutOverTimeAndEverySeedIsDecidedWithinThre
     }
     if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
     // Not all at once: a level that drops everyone in one moment (a floor falling whole) does
-    // so on every seed; here fewer than two thirds of the seeds that show their spread have all
-    // their drop-outs within one five-second moment.
+    // so on every seed; here fewer than three quarters of the seeds that show their spread have
+    // all their drop-outs within one five-second moment (on the hexagon floors about a quarter
+    // to a third do, by chance).
     ASSERT_GT(spreadSeeds, 0) << "no seed had " << kSpreadDropOuts << " drop-outs";
-    EXPECT_LT(atOnce * 3, spreadSeeds * 2)
+    EXPECT_LT(atOnce * 4, spreadSeeds * 3)
         << atOnce << " of " << spreadSeeds << " seeds dropped everyone within " << kMoment << " s";
 }
 

@@ -115,6 +115,9 @@ OffMeshLink* NavMeshAgent::nextOffMeshLink() const {
     if (!m) return nullptr;
     return m->LinkById(m_state->onLink ? m_state->linkId : m_state->nextLinkId);
 }
+int NavMeshAgent::nextOffMeshLinkCorner() const {
+    return m_state->hasPath && !m_state->onLink ? m_state->nextLinkCorner : -1;
+}
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     NavModuleImpl* m = ImplOf(*this);
     return m && m_state->registered && m->SetDestination(*this, target);
