@@ -6,6 +6,8 @@
 void RegisterMenuTypes() {
     WOBBLE_REGISTER(CharacterSelection);
     WOBBLE_REGISTER(ControlModeSetting);
+    WOBBLE_REGISTER(ControlsPanel);
+    WOBBLE_REGISTER(ControlsSetting);
     WOBBLE_REGISTER(LevelSelector);
     WOBBLE_REGISTER(LevelStrip);
     WOBBLE_REGISTER(MenuManager);

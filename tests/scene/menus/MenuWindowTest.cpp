@@ -19,12 +19,14 @@
 #include "character/InputManager.h"
 #include "level/GameManager.h"
 #include "level/PauseMenu.h"
+#include "menus/KeyBindings.h"
 #include "menus/LevelSelector.h"
 #include "platform/Platform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputInjector.h"
 #include "platform/render/RenderModule.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/RectTransform.h"
 
 #include <stb/stb_image.h>
@@ -139,6 +141,9 @@ void WalkThrough(int width, int height) {
     fs::remove_all(data);
     Window w(width, height, data);
     if (!w.render) GTEST_SKIP() << "no display: " << LastWindowError();
+    // Keyboard mode on a desktop hides the touch buttons unless the player asks for them;
+    // this walk-through asks, to see them drawn.
+    Prefs::SetInt(KeyBindings::kTouchButtons, 1);
 
     std::string error;
     ASSERT_TRUE(w.engine->LoadSceneNow(0, &error)) << error;
