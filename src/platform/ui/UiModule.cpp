@@ -115,6 +115,7 @@ void UiModule::Visit(GameObject& go, const UiRect& parent, float scale, const Ca
         if (!c->isActiveAndEnabled()) continue;
         if (auto* bar = dynamic_cast<Scrollbar*>(c)) {
             bar->UpdateVisuals();
+            if (bar->interactable) AddNavigable(go, nullptr, nullptr, rect, scale, bar);
         } else if (auto* slider = dynamic_cast<Slider*>(c)) {
             slider->UpdateVisuals();
             if (slider->interactable) AddNavigable(go, nullptr, slider, rect, scale);
@@ -131,11 +132,12 @@ void UiModule::Visit(GameObject& go, const UiRect& parent, float scale, const Ca
 }
 
 void UiModule::AddNavigable(GameObject& go, Button* button, Slider* slider, const UiRect& rect,
-                            float scale) {
+                            float scale, Scrollbar* scrollbar) {
     UiNavigator::Control c;
     c.object = &go;
     c.button = button;
     c.slider = slider;
+    c.scrollbar = scrollbar;
     c.rect = rect;
     if (const Image* img = go.GetComponent<Image>()) c.rounding = img->cornerRadius * scale;
     if (const UiNavHint* hint = go.GetComponent<UiNavHint>(); hint && hint->enabled()) {

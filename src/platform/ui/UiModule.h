@@ -22,6 +22,7 @@ struct ImDrawList;
 class Button;
 class Canvas;
 class Image;
+class Scrollbar;
 class Slider;
 class Text;
 
@@ -91,7 +92,7 @@ private:
     void RefreshButtons();
     void Navigate();
     void AddNavigable(GameObject& go, Button* button, Slider* slider, const UiRect& rect,
-                      float scale);
+                      float scale, Scrollbar* scrollbar = nullptr);
     void DrawFocus(ImDrawList* list, float height);
     const ImDrawData* Draw(int width, int height);
 

@@ -1,11 +1,13 @@
 #include "platform/ui/UiNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiModule.h"
 
@@ -120,6 +122,29 @@ UiNavigator::Dir UiNavigator::HeldDirection() const {
     return Dir::None;
 }
 
+bool UiNavigator::Adjust(const Control& c, Dir dir) const {
+    if (!c.slider && !c.scrollbar) return false;
+    const UiDirection grows = c.slider ? c.slider->direction : c.scrollbar->direction;
+    const int axis = ui_detail::AxisOf(grows);
+    const bool along =
+        axis == 0 ? (dir == Dir::Left || dir == Dir::Right) : (dir == Dir::Up || dir == Dir::Down);
+    if (!along) return false;
+    // Right and up raise the value, unless the control grows the other way.
+    float sign = dir == Dir::Right || dir == Dir::Up ? 1.0f : -1.0f;
+    if (ui_detail::Reversed(grows)) sign = -sign;
+    if (c.slider) {
+        Slider& s = *c.slider;
+        float step = (s.maxValue - s.minValue) / kSliderSteps;
+        if (s.wholeNumbers) step = std::max(1.0f, std::round(step));
+        s.SetValue(s.value + sign * step);
+    } else {
+        Scrollbar& s = *c.scrollbar;
+        // About half a handle a press, so a list moves by a few rows.
+        s.SetValue(s.value + sign * std::max(0.1f, s.size * 0.5f));
+    }
+    return true;
+}
+
 void UiNavigator::Take(const Control& c) {
     m_focus = c.object;
     m_focusId = c.object->id();
@@ -210,13 +235,7 @@ void UiNavigator::Update(const std::vector<Control>& controls, float unscaledDt)
         return;
     }
     if (act == Dir::None) return;
-    if (focus->slider && (act == Dir::Left || act == Dir::Right)) {
-        Slider& s = *focus->slider;
-        float step = (s.maxValue - s.minValue) / kSliderSteps;
-        if (s.wholeNumbers) step = std::max(1.0f, std::round(step));
-        s.SetValue(s.value + (act == Dir::Right ? step : -step));
-        return;
-    }
+    if (Adjust(*focus, act)) return;
     if (const Control* next = Nearest(controls, *focus, act)) Take(*next);
 }
 

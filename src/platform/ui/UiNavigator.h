@@ -3,8 +3,8 @@
 // drawn with a ring, and the player moves it and presses it without a pointer.
 //
 //   arrows, the pad's d-pad or left stick   move the focus to the nearest control that way
-//                                           (held, it repeats); on a slider left and right
-//                                           change its value
+//                                           (held, it repeats); on a slider or scrollbar
+//                                           the keys along it change its value
 //   Tab / Shift+Tab                         the next / previous control in reading order
 //   Return, Space, the pad's A              press the focused control
 //   Escape, the pad's B                     press the panel's back control (UiNavHint.cancel)
@@ -25,6 +25,7 @@
 class Button;
 class Engine;
 class GameObject;
+class Scrollbar;
 class Slider;
 
 class UiNavigator {
@@ -33,6 +34,7 @@ public:
         GameObject* object = nullptr;
         Button* button = nullptr;
         Slider* slider = nullptr;
+        Scrollbar* scrollbar = nullptr;
         UiRect rect;
         // Corner rounding of its image, pixels (for the ring).
         float rounding = 0.0f;
@@ -67,6 +69,8 @@ private:
     const Control* Step(const std::vector<Control>& controls, const Control& from, int by) const;
     Dir HeldDirection() const;
     void Take(const Control& c);
+    // Moves a focused slider or scrollbar along its axis; false when `dir` is across it.
+    bool Adjust(const Control& c, Dir dir) const;
 
     GameObject* m_focus = nullptr;
     uint64_t m_focusId = 0;
