@@ -346,11 +346,15 @@ void InputModule::UpdateAxes(float dt) {
     const Vector2 stick = DeadZoned(m_stick);
     m_leftStick = stick;
     m_rightStickZoned = DeadZoned(m_rightStick);
+    // The arrows and the pad's d-pad always steer, beside the keys of the player's map.
     const bool keys[2][2] = {
-        {held(KeyCode::LeftArrow) || HeldOrNone(m_axisKeys[0][0]),
-         held(KeyCode::RightArrow) || HeldOrNone(m_axisKeys[0][1])},
-        {held(KeyCode::DownArrow) || HeldOrNone(m_axisKeys[1][0]),
-         held(KeyCode::UpArrow) || HeldOrNone(m_axisKeys[1][1])},
+        {held(KeyCode::LeftArrow) || held(KeyCode::JoystickDpadLeft) ||
+             HeldOrNone(m_axisKeys[0][0]),
+         held(KeyCode::RightArrow) || held(KeyCode::JoystickDpadRight) ||
+             HeldOrNone(m_axisKeys[0][1])},
+        {held(KeyCode::DownArrow) || held(KeyCode::JoystickDpadDown) ||
+             HeldOrNone(m_axisKeys[1][0]),
+         held(KeyCode::UpArrow) || held(KeyCode::JoystickDpadUp) || HeldOrNone(m_axisKeys[1][1])},
     };
     for (int a = 0; a < 2; ++a) {
         // Opposite keys together cancel out.

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/sdl/SdlEvents.h"
 #include "unit/input/InputFixture.h"
@@ -249,6 +250,10 @@ TEST_F(InputTest, SdlPadDpadTriggersAndRightStick) {
         PadButton(SDL_CONTROLLERBUTTONDOWN, button);
         Frame();
         EXPECT_TRUE(Input::GetKeyDown(key));
+        // The d-pad steers as the arrows do.
+        EXPECT_EQ(
+            std::abs(Input::GetAxisRaw("Horizontal")) + std::abs(Input::GetAxisRaw("Vertical")),
+            1.0f);
         PadButton(SDL_CONTROLLERBUTTONUP, button);
         Frame();
         EXPECT_TRUE(Input::GetKeyUp(key));
