@@ -108,8 +108,8 @@ struct Touch {
 namespace Input {
 
 // "Horizontal" (left/right arrows, A/D, gamepad left stick x and d-pad) and "Vertical"
-// (up/down arrows, W/S, left stick y and d-pad). Raw values are -1, 0 or 1 from keys; a stick gives its
-// position past a small dead zone. Unknown names read 0.
+// (up/down arrows, W/S, left stick y and d-pad). Raw values are -1, 0 or 1 from keys; a
+// stick gives its position past a small dead zone. Unknown names read 0.
 float GetAxisRaw(std::string_view axis);
 float GetAxis(std::string_view axis);
 // The gamepad's sticks past their dead zone, each axis -1..1, y up (zero without a pad). The
