@@ -7,6 +7,7 @@
 #include "platform/scene/Reflect.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNavigator.h"
 
 WOBBLE_COMPONENT(PauseMenu) {
     WOBBLE_FIELD(Pausem);
@@ -32,8 +33,11 @@ void PauseMenu::Update() {
         return;
     }
     // As a tap on the pause button would: its sound, and only while it is there to tap.
-    if (toggle && PauseButton && PauseButton->gameObject().activeInHierarchy())
+    if (toggle && PauseButton && PauseButton->gameObject().activeInHierarchy()) {
         PauseButton->Click();
+        // Opened by a key: the panel's focus shows at once, so A or Return resumes.
+        if (IsPaused) UiNavigation::ShowFocus();
+    }
 }
 
 void PauseMenu::OnApplicationPause(bool paused) {

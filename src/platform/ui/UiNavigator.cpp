@@ -261,6 +261,10 @@ void Focus(GameObject* object) {
     if (UiNavigator* n = Current()) n->Focus(object);
 }
 
+void ShowFocus() {
+    if (UiNavigator* n = Current()) n->Show();
+}
+
 void Hold(bool on) {
     if (UiNavigator* n = Current()) n->Hold(on);
 }

@@ -56,6 +56,9 @@ public:
     float focusRounding() const { return m_rounding; }
     // Puts the focus on `object` (a control in view) and shows it.
     void Focus(GameObject* object);
+    // Shows the focus (on the first control of the view when none has it): for a panel that
+    // a key opened, whose player will go on with keys.
+    void Show() { m_visible = true; }
     // While held the navigation reads no key (a key being chosen for an action).
     void Hold(bool on) { m_held = on; }
     bool held() const { return m_held; }
@@ -94,6 +97,7 @@ UiNavigator* Current();
 GameObject* Focused();
 bool FocusVisible();
 void Focus(GameObject* object);
+void ShowFocus();
 // No key moves or presses anything while held (a settings row waiting for a key).
 void Hold(bool on);
 }  // namespace UiNavigation

@@ -187,9 +187,8 @@ TEST(PauseMenu, ThePanelIsDrivenByKeysAndItsPauseButtonNeverTakesTheFocus) {
     p.in.TapKey(KeyCode::Escape);
     p.h.Frames(2);
     ASSERT_TRUE(p.menu->IsPaused);
-    // RESUME takes the focus first; down reaches MAIN MENU, up comes back, Return resumes.
-    p.in.TapKey(KeyCode::DownArrow);
-    p.h.Frames(2);
+    // Opened by a key, the focus shows at once, on RESUME; down reaches MAIN MENU, up comes
+    // back, Return resumes.
     EXPECT_EQ(UiNavigation::Focused(), p.h.Find("PauseMenu/Panel/Card/ResumeButton"));
     EXPECT_TRUE(UiNavigation::FocusVisible());
     p.in.TapKey(KeyCode::DownArrow);
@@ -198,6 +197,13 @@ TEST(PauseMenu, ThePanelIsDrivenByKeysAndItsPauseButtonNeverTakesTheFocus) {
     p.in.TapKey(KeyCode::UpArrow);
     p.h.Frames(2);
     p.in.TapKey(KeyCode::Return);
+    p.h.Frames(2);
+    EXPECT_FALSE(p.menu->IsPaused);
+    // And the pad: Start opens with the focus shown, A resumes.
+    p.in.TapKey(KeyCode::JoystickStart);
+    p.h.Frames(2);
+    ASSERT_TRUE(p.menu->IsPaused);
+    p.in.TapKey(KeyCode::JoystickButton0);
     p.h.Frames(2);
     EXPECT_FALSE(p.menu->IsPaused);
 }
