@@ -96,8 +96,10 @@ std::string ManyCollidersScene(int n) {
     return WriteScene("colliders-" + std::to_string(n) + ".json", doc);
 }
 
-// `n` copies of every object of a race level in one scene.
-std::string LevelCopiesScene(int n) {
+// `n` copies of every object of a race level in one scene. In a row they go in order along
+// it; scattered, the same places are taken in a stride order (copy i at place 7919 i mod n),
+// so the copies do not arrive in the order they lie in.
+std::string LevelCopiesScene(int n, bool scattered = false) {
     std::ifstream in(CreateGameEngine(BenchOptions())->assetDir() / "scenes/RaceHills.json");
     const nlohmann::json level = nlohmann::json::parse(in);
     nlohmann::json objects = nlohmann::json::array();
@@ -105,12 +107,15 @@ std::string LevelCopiesScene(int n) {
     // body, and the pairs alone would grow with the square of the copies.
     for (int i = 0; i < n; ++i)
         for (nlohmann::json o : level["objects"]) {
+            const int place = scattered ? static_cast<int>((7919LL * i) % n) : i;
             nlohmann::json p = o.value("position", nlohmann::json::array({0, 0, 0}));
-            p[0] = p[0].get<double>() + 2000.0 * i;
+            p[0] = p[0].get<double>() + 2000.0 * place;
             o["position"] = p;
             objects.push_back(o);
         }
-    return WriteScene("copies-" + std::to_string(n) + ".json", {{"objects", objects}});
+    return WriteScene(
+        std::string(scattered ? "scattered-" : "copies-") + std::to_string(n) + ".json",
+        {{"objects", objects}});
 }
 
 // Loads the scene, then an empty one in its place, timing each half.
@@ -153,6 +158,20 @@ void BM_LoadUnloadLevelCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadUnloadLevelCopies)
     ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Complexity()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same copies, not arriving in the order they lie in.
+void BM_LoadUnloadScatteredLevelCopies(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    LoadAndUnload(state, LevelCopiesScene(n, true), n);
+}
+BENCHMARK(BM_LoadUnloadScatteredLevelCopies)
+    ->Arg(50)
+    ->Arg(100)
     ->Arg(200)
     ->Complexity()
     ->Iterations(1)

@@ -236,6 +236,8 @@ std::string EventText(const InputEvent& e) {
             return "touch-cancel:" + std::to_string(e.finger);
         case K::Stick:
             return "stick:" + at(e.position);
+        case K::RightStick:
+            return "right-stick:" + at(e.position);
         case K::FocusLost:
             return "focus-lost";
     }
@@ -258,8 +260,8 @@ bool ParseEvent(std::string_view text, InputEvent& out) {
         out.key = static_cast<KeyCode>(v);
         return out.key != KeyCode::None;
     }
-    if (kind == "mouse" || kind == "stick") {
-        out.kind = kind == "mouse" ? K::MouseMove : K::Stick;
+    if (kind == "mouse" || kind == "stick" || kind == "right-stick") {
+        out.kind = kind == "mouse" ? K::MouseMove : kind == "stick" ? K::Stick : K::RightStick;
         return parts.size() == 2 && Point(parts[1], out.position);
     }
     if (kind == "touch-cancel") {

@@ -21,8 +21,10 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(NavDebugView);
     WOBBLE_REGISTER(Node);
     WOBBLE_REGISTER(NodeState);
+    WOBBLE_REGISTER(RacePlace);
     WOBBLE_REGISTER(ResetNav);
     WOBBLE_REGISTER(RollOutAI);
+    WOBBLE_REGISTER(Spectator);
     WOBBLE_REGISTER(TipToeAI);
     WOBBLE_REGISTER(WaypointAgent);
     WOBBLE_REGISTER(WaypointManager);

@@ -19,7 +19,7 @@ void Add(ClipBuilder& builder) {
     std::string error;
     auto clip = builder.Build(&error);
     if (!clip) {
-        Log::Print("character clips: " + error);
+        Log::Warn("character clips: " + error);
         return;
     }
     ClipLibrary::Register(std::move(clip));
@@ -232,6 +232,45 @@ void GetUpFromBack() {
     Add(b);
 }
 
+// At the finish: both arms thrown up and waving, the round body bouncing and squashing on
+// each beat, the head rocking from side to side. The finish stand-in plays it on a loop.
+void Victory() {
+    const float h = kHipsHeight;
+    ClipBuilder b("Character.Victory");
+    b.Length(0.8f).Loop(true);
+    b.Position(P(kHips),
+               {{0, {0, h, 0}},
+                {0.2f, {0, h + 0.06f, 0}},
+                {0.4f, {0, h, 0}},
+                {0.6f, {0, h + 0.06f, 0}},
+                {0.8f, {0, h, 0}}},
+               kSmooth);
+    b.Scale(P(kSpine),
+            {{0, {1.08f, 0.92f, 1.08f}},
+             {0.2f, {0.95f, 1.06f, 0.95f}},
+             {0.4f, {1.08f, 0.92f, 1.08f}},
+             {0.6f, {0.95f, 1.06f, 0.95f}},
+             {0.8f, {1.08f, 0.92f, 1.08f}}},
+            kSmooth);
+    b.Rotation(P(kSpine), {{0, {-6, 0, 4}}, {0.4f, {-6, 0, -4}}, {0.8f, {-6, 0, 4}}}, kSmooth);
+    b.Rotation(P(kHead), {{0, {-10, 0, 8}}, {0.4f, {-10, 0, -8}}, {0.8f, {-10, 0, 8}}}, kSmooth);
+    b.Rotation(P(kLeftUpperArm), {{0, {0, 0, -150}}, {0.4f, {0, 0, -170}}, {0.8f, {0, 0, -150}}},
+               kSmooth);
+    b.Rotation(P(kRightUpperArm), {{0, {0, 0, 170}}, {0.4f, {0, 0, 150}}, {0.8f, {0, 0, 170}}},
+               kSmooth);
+    b.Rotation(P(kLeftLowerArm), {{0, {0, 0, -20}}, {0.4f, {0, 0, 10}}, {0.8f, {0, 0, -20}}},
+               kSmooth);
+    b.Rotation(P(kRightLowerArm), {{0, {0, 0, -10}}, {0.4f, {0, 0, 20}}, {0.8f, {0, 0, -10}}},
+               kSmooth);
+    b.Rotation(P(kLeftUpperLeg), {{0, {-10, 0, 0}}, {0.4f, {0, 0, 0}}, {0.8f, {-10, 0, 0}}},
+               kSmooth);
+    b.Rotation(P(kRightUpperLeg), {{0, {0, 0, 0}}, {0.4f, {-10, 0, 0}}, {0.8f, {0, 0, 0}}},
+               kSmooth);
+    b.Rotation(P(kLeftLowerLeg), {{0, {10, 0, 0}}, {0.8f, {10, 0, 0}}});
+    b.Rotation(P(kRightLowerLeg), {{0, {10, 0, 0}}, {0.8f, {10, 0, 0}}});
+    Add(b);
+}
+
 }  // namespace
 
 void RegisterCharacterClips() {
@@ -243,6 +282,7 @@ void RegisterCharacterClips() {
     Grab();
     GetUpFromBelly();
     GetUpFromBack();
+    Victory();
 }
 
 }  // namespace CharacterClips

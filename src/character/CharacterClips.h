@@ -32,7 +32,7 @@ struct ClipName {
     std::string_view name;
     bool loops;
 };
-inline constexpr std::array<ClipName, 8> kClips{{
+inline constexpr std::array<ClipName, 9> kClips{{
     {"Character.Idle", true},
     {"Character.Run", true},
     {"Character.Jump", false},
@@ -41,6 +41,7 @@ inline constexpr std::array<ClipName, 8> kClips{{
     {"Character.Grab", true},
     {"Character.GetUpFromBelly", false},
     {"Character.GetUpFromBack", false},
+    {"Character.Victory", true},
 }};
 
 void RegisterCharacterClips();

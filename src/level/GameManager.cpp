@@ -111,9 +111,9 @@ void GameManager::Start() {
             numofPlayer = d.PlayerNum[p];
             QE = quota[p];
         } else {
-            Log::Print("GameManager: the game data has no player count or quota for run position " +
-                       std::to_string(p) + "; the level keeps numofPlayer " +
-                       std::to_string(numofPlayer) + " and QE " + std::to_string(QE));
+            Log::Warn("GameManager: the game data has no player count or quota for run position " +
+                      std::to_string(p) + "; the level keeps numofPlayer " +
+                      std::to_string(numofPlayer) + " and QE " + std::to_string(QE));
         }
     }
 
@@ -196,6 +196,7 @@ void GameManager::StartGame() {
 void GameManager::TargetReach(GameObject* obj, int i) {
     if (GameOver) return;
     ++reach;
+    if (i != 0) m_playerArrival = reach;
     if (obj) {
         if (LevelObserver* o = LevelEvents::Observer()) o->Arrived(*this, *obj, i != 0);
         obj->SetActive(false);

@@ -100,9 +100,13 @@ public:
     const std::vector<PlayerController*>& Players() const { return players; }
     // Characters whose objects were active once the start had run (those taking part).
     int ActivePlayers() const { return m_activeAtStart; }
+    // The count the player's own counted arrival made (its place at the finish of a race),
+    // 0 until it arrives; the result window and the HUD show it.
+    int PlayerArrival() const { return m_playerArrival; }
 
 private:
     std::vector<PlayerController*> players;
     CameraControl* PlayerCam = nullptr;
     int m_activeAtStart = 0;
+    int m_playerArrival = 0;
 };

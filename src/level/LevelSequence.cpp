@@ -23,10 +23,31 @@ WOBBLE_COMPONENT(DontDestroy) {}
 
 LevelSequence* LevelSequence::manager = nullptr;
 
+namespace {
+
+// Nothing lives on the object but `run`: no other component, no child.
+bool CarriesOnly(const GameObject& go, const Component& run) {
+    for (const auto& c : go.components())
+        if (c.get() != &run && !c->destroyed()) return false;
+    for (const auto& child : go.children())
+        if (!child->destroyed()) return false;
+    return true;
+}
+
+}  // namespace
+
 void LevelSequence::Awake() {
     // A run kept from an earlier visit of the menu that was left without ending it gives way
-    // to the fresh, empty one.
-    if (manager && manager != this) Destroy(manager);
+    // to the fresh, empty one. Its object, kept alive across loads, goes with it when the run
+    // was all it carried (else every such visit would leave one more empty object behind);
+    // an object that carries anything else stays, without the run.
+    if (manager && manager != this) {
+        GameObject& old = manager->gameObject();
+        if (CarriesOnly(old, *manager))
+            Destroy(&old);
+        else
+            Destroy(manager);
+    }
     manager = this;
 }
 
@@ -65,7 +86,7 @@ int LevelSequence::GetNextLevel() {
 
 void LevelSequence::PlayGame() {
     if (seq.empty()) {
-        Log::Print("LevelSequence: PlayGame with no level chosen; staying in this scene");
+        Log::Warn("LevelSequence: PlayGame with no level chosen; staying in this scene");
         return;
     }
     LoadLevel(seq.back());

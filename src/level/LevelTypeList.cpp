@@ -7,12 +7,17 @@ void RegisterLevelTypes() {
     WOBBLE_REGISTER(CountDowner);
     WOBBLE_REGISTER(DeathTrigger);
     WOBBLE_REGISTER(DontDestroy);
+    WOBBLE_REGISTER(LevelSounds);
+    WOBBLE_REGISTER(SplashFx);
     WOBBLE_REGISTER(ElimintedTrigger);
+    WOBBLE_REGISTER(FinishCelebration);
     WOBBLE_REGISTER(FootBallTouch);
     WOBBLE_REGISTER(GameManager);
     WOBBLE_REGISTER(LevelSequence);
+    WOBBLE_REGISTER(LevelTitle);
     WOBBLE_REGISTER(LevelType);
     WOBBLE_REGISTER(PauseMenu);
     WOBBLE_REGISTER(PointPlus);
+    WOBBLE_REGISTER(ResultWindow);
     WOBBLE_REGISTER(WinTrigger);
 }

@@ -7,5 +7,6 @@
 class Text;
 
 // Sets `label`'s text to `text` with line breaks where a line would grow wider than the
-// label's rectangle. A word wider than the label gets a line of its own.
+// label's rectangle, the lines as even as the words allow (no last line of one word while
+// the others could give it company). A word wider than the label gets a line of its own.
 void SetWrappedText(Text& label, std::string_view text);

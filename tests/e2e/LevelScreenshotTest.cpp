@@ -60,8 +60,10 @@ TEST(LevelScreenshot, ThePreviewFliesHighOverTheCourseUnderTheLiveCounter) {
     e2e::ScratchDir dir;
     Shot s;
     ASSERT_TRUE(Take(dir, "scenes/RaceHills.json", 60, s));
-    // The counter's cream card at the top middle, the lake's blue filling the lower picture.
-    EXPECT_GT(s.Count(540, 20, 740, 100, 247, 245, 240, 12), 5000);
+    // The counter's cream card in the top-left corner (the middle stays clear for the course
+    // and its finish), the lake's blue filling the lower picture around the level's card.
+    EXPECT_GT(s.Count(20, 20, 240, 100, 247, 245, 240, 12), 5000);
+    EXPECT_LT(s.Count(540, 20, 740, 100, 247, 245, 240, 12), 500) << "nothing over the middle";
     EXPECT_GT(s.Count(0, 500, 1280, 720, 80, 170, 250, 60), 20000) << "seen from above the lake";
 }
 
@@ -80,6 +82,8 @@ TEST(LevelScreenshot, AWonRaceShowsTheWinWindow) {
     e2e::ScratchDir dir;
     Shot s;
     ASSERT_TRUE(Take(dir, std::string(WOBBLE_FIXTURE_DIR) + "/level/WinWindow.json", 40, s));
-    EXPECT_GT(s.Count(360, 250, 920, 470, 92, 217, 92), 3000) << "the green YOU WIN!";
-    EXPECT_GT(s.Count(360, 250, 920, 470, 252, 249, 240, 12), 50000) << "on its card";
+    // High on the screen, so the player's victory wobble shows below it.
+    EXPECT_GT(s.Count(360, 80, 920, 290, 51, 179, 64), 3000) << "the green QUALIFIED - 1st";
+    EXPECT_GT(s.Count(360, 80, 920, 290, 254, 242, 181, 12), 40000) << "on its golden card";
+    EXPECT_GT(s.Count(600, 10, 680, 80, 92, 200, 92, 40), 800) << "under its green medal";
 }

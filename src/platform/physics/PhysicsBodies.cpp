@@ -170,7 +170,7 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     if (rt.registered) return;
     rt.registered = true;
     Changed();
-    InsertBySerial(colliders, &c);
+    ListCollider(c);
     fresh.push_back(&c);
     Rigidbody* b = ResolveBody(c);
     rt.body = b;
@@ -182,6 +182,34 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
         RebuildStatic(c);
     }
     RebuildDirtyBodies(false);
+}
+
+namespace {
+
+bool SlotBefore(const PhysicsWorldImpl::ColliderSlot& slot, uint64_t serial) {
+    return slot.serial < serial;
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::ListCollider(Collider& c) {
+    auto it = std::lower_bound(colliders.begin(), colliders.end(), c.serial(), SlotBefore);
+    if (it != colliders.end() && it->serial == c.serial()) {
+        // Its own hole (it left and comes back), or already listed.
+        if (!it->collider) --colliderHoles;
+        it->collider = &c;
+        return;
+    }
+    colliders.insert(it, ColliderSlot{c.serial(), &c});
+}
+
+void PhysicsWorldImpl::UnlistCollider(Collider& c) {
+    auto it = std::lower_bound(colliders.begin(), colliders.end(), c.serial(), SlotBefore);
+    if (it == colliders.end() || it->collider != &c) return;
+    it->collider = nullptr;
+    if (++colliderHoles * 2 <= colliders.size()) return;
+    std::erase_if(colliders, [](const ColliderSlot& slot) { return !slot.collider; });
+    colliderHoles = 0;
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider& c) {
@@ -198,7 +226,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
         rt.body = nullptr;
     }
     rt.solidIndex = -1;
-    EraseOne(colliders, &c);
+    UnlistCollider(c);
     EraseOne(fresh, &c);
     rt.registered = false;
     RebuildDirtyBodies(false);
@@ -406,9 +434,9 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
         }
         if (c->concave() && !kinematic) {
             if (!crt.warnedConcave)
-                Log::Print("MeshCollider on '" + c->gameObject().Path() +
-                           "': a concave mesh cannot move with a dynamic Rigidbody; it is left "
-                           "out (set convex, or make the body kinematic)");
+                Log::Warn("MeshCollider on '" + c->gameObject().Path() +
+                          "': a concave mesh cannot move with a dynamic Rigidbody; it is left "
+                          "out (set convex, or make the body kinematic)");
             crt.warnedConcave = true;
             continue;
         }

@@ -3,6 +3,7 @@
 // bookkeeping. Public physics headers never include this file, so game code never sees
 // Bullet.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -306,6 +307,90 @@ public:
     }
 };
 
+// Bullet's pair cache, with every proxy's partners listed beside it. When a proxy leaves
+// (a body taken out to be rebuilt, a collider switched off), Bullet reads the whole pair list
+// twice to find its pairs: once to free their contact data, once to remove them. A level
+// loading its objects one collider at a time takes bodies out and puts them back thousands
+// of times, so the load grew with the square of the pairs. Here a leaving proxy finds its
+// own pairs through its list and they go in the very order Bullet's scan would take them
+// (lowest place in the list first, the last pair moving into each freed place), so the pair
+// list, and so the simulation, stays exactly as it was.
+//
+// A proxy's list starts in its collision object's third user index; a pair with a proxy
+// that has no collision object (none of the world's own) is not listed, and while any such
+// pair exists a leaving proxy reads the whole list as Bullet does.
+class PairCache : public btHashedOverlappingPairCache {
+public:
+    PairCache();
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0,
+                                         btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+    // Leaving proxies that read the whole pair list (Bullet's own way), and the pairs they
+    // read; both stay 0 while every pair is listed.
+    long long fullScans = 0;
+    long long pairsScanned = 0;
+
+private:
+    struct Link {
+        btBroadphaseProxy* partner;
+        int next;
+    };
+    // The first link of the proxy's list, or null when the proxy has no collision object.
+    static btCollisionObject* OwnerOf(btBroadphaseProxy* proxy);
+    void Attach(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
+    void Detach(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
+    // The places of the proxy's pairs in the pair list, ascending, into `m_places`.
+    void GatherPlaces(btBroadphaseProxy* proxy);
+    bool Listed(btBroadphaseProxy* proxy) const;
+
+    std::vector<Link> m_links;
+    int m_freeLink = -1;
+    // Pairs with a proxy that has no collision object.
+    int m_unlisted = 0;
+    std::vector<int> m_places;
+};
+
+// Bullet's dynamics world, with two costs that grew with the size of the world taken out.
+//
+// A leaving body was found in the list of moving bodies by reading the list from the front:
+// every body remembers its place in that list (its collision object's second user index)
+// instead, and the list changes exactly as Bullet changes it.
+//
+// Bullet's box tree of proxies never rebalances as it grows (only a few leaves are moved
+// each step): objects that arrive in the order they lie in (many copies of a level side by
+// side) make it a list, and every further proxy then walks the whole of it. A proxy that
+// lands deeper than kDeepestLeaf rebuilds the tree top-down. A balanced tree of a million
+// proxies is about 20 deep and a shipped level's tree at most about 60, so no level ever
+// meets it and their pairs (which follow the tree's shape) stay as they were.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    static constexpr int kDeepestLeaf = 256;
+    static constexpr int kBottomUpGroup = 8;
+
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+
+    // The broadphase whose tree is watched (the world's own).
+    btDbvtBroadphase* tree = nullptr;
+    // Leaving bodies that had to be searched for (0 while every body knows its place), and
+    // the times the tree was rebuilt.
+    long long bodySearches = 0;
+    long long treeRebuilds = 0;
+
+private:
+    void NotePlace(btRigidBody* body);
+};
+
 // Keeps Bullet from ever pairing what the game does not want to meet.
 struct LayerFilter : public btOverlapFilterCallback {
     const Layers* layers = nullptr;
@@ -389,13 +474,25 @@ public:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    // The broadphase's pair cache; it outlives the broadphase.
+    std::unique_ptr<PairCache> pairCache;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<Solver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<DynamicsWorld> world;
     LayerFilter filter;
 
-    // What is in the world, in serial order.
-    std::vector<Collider*> colliders;
+    // What is in the world, in serial order. A collider that leaves leaves a hole (no
+    // collider, its serial kept) until holes are half the list, which is then closed up in
+    // one pass: a crowd of colliders leaving at once (bots switched off) does not shift the
+    // list once per collider.
+    struct ColliderSlot {
+        uint64_t serial;
+        Collider* collider;
+    };
+    std::vector<ColliderSlot> colliders;
+    size_t colliderHoles = 0;
+    void ListCollider(Collider& c);
+    void UnlistCollider(Collider& c);
     std::vector<Rigidbody*> bodies;
     // Bodies by hierarchy depth, then serial: the order poses are written back in.
     std::vector<Rigidbody*> writeOrder;

@@ -8,8 +8,10 @@
 // Installed while the program starts, before any Bullet object exists; a block made before
 // that (by nothing we know of) is not in a slab and goes back to free().
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -31,6 +33,8 @@ struct Slab {
 struct Pool {
     std::mutex mutex;
     void* freeList[kClassCount] = {};
+    // In address order, so a block finds its slab by a binary search: a world of many
+    // thousand objects (many slabs) frees a block as fast as a small one.
     std::vector<Slab> slabs;
     std::atomic<uint64_t> heapAllocations{0};
 };
@@ -63,7 +67,12 @@ void* Allocate(size_t size) {
         pool.heapAllocations.fetch_add(1, std::memory_order_relaxed);
         char* mem = static_cast<char*>(std::malloc(kSlabBytes));
         if (!mem) return nullptr;
-        pool.slabs.push_back({mem, mem + kSlabBytes, c});
+        const Slab slab{mem, mem + kSlabBytes, c};
+        pool.slabs.insert(std::upper_bound(pool.slabs.begin(), pool.slabs.end(), slab,
+                                           [](const Slab& a, const Slab& b) {
+                                               return std::less<const char*>()(a.begin, b.begin);
+                                           }),
+                          slab);
         for (size_t at = 0; at + kClassBytes[c] <= kSlabBytes; at += kClassBytes[c]) {
             void* block = mem + at;
             *static_cast<void**>(block) = pool.freeList[c];
@@ -81,12 +90,18 @@ void Release(void* p) {
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
         const char* q = static_cast<const char*>(p);
-        for (const Slab& s : pool.slabs)
-            if (q >= s.begin && q < s.end) {
+        // The last slab that begins at or before the block.
+        auto it = std::upper_bound(
+            pool.slabs.begin(), pool.slabs.end(), q,
+            [](const char* at, const Slab& s) { return std::less<const char*>()(at, s.begin); });
+        if (it != pool.slabs.begin()) {
+            const Slab& s = *(it - 1);
+            if (!std::less<const char*>()(q, s.begin) && std::less<const char*>()(q, s.end)) {
                 *static_cast<void**>(p) = pool.freeList[s.sizeClass];
                 pool.freeList[s.sizeClass] = p;
                 return;
             }
+        }
     }
     std::free(p);
 }

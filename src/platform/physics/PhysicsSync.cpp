@@ -90,15 +90,17 @@ void PhysicsWorldImpl::SyncLayerTable() {
     if (!changed) return;
     // Pairs are filtered when Bullet makes them: everything re-enters, in serial order.
     for (Rigidbody* b : bodies) TakeOut(*b);
-    for (Collider* c : colliders)
-        if (!c->m_rt->body && c->m_rt->objectInWorld) RebuildStatic(*c);
+    for (const ColliderSlot& slot : colliders)
+        if (Collider* c = slot.collider; c && !c->m_rt->body && c->m_rt->objectInWorld)
+            RebuildStatic(*c);
     RebuildDirtyBodies(true);
 }
 
 void PhysicsWorldImpl::SyncColliders() {
     std::array<float, kColliderKeySize> key;
     for (size_t i = 0; i < colliders.size(); ++i) {
-        Collider& c = *colliders[i];
+        if (!colliders[i].collider) continue;
+        Collider& c = *colliders[i].collider;
         ColliderRuntime& rt = *c.m_rt;
         const GameObject& go = c.gameObject();
         // Out of the world a body's colliders are shaped, sized and placed when it enters

@@ -103,10 +103,12 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
     InstallLibraryHooks();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    pairCache = std::make_unique<PairCache>();
+    broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
     solver = std::make_unique<Solver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get());
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                            config.get());
+    world->tree = broadphase.get();
     world->setGravity(ToBt(gravity));
     ReservePairs(*world->getPairCache(), *dispatcher);
     // The islands' union-find grows with the objects in the world; room for a busy level
@@ -161,7 +163,9 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         rt.registered = false;
         b->m_world = nullptr;
     }
-    for (Collider* c : colliders) {
+    for (const ColliderSlot& slot : colliders) {
+        Collider* c = slot.collider;
+        if (!c) continue;
         ColliderRuntime& rt = *c->m_rt;
         if (rt.objectInWorld) world->removeCollisionObject(rt.object.get());
         rt.objectInWorld = false;
@@ -298,7 +302,7 @@ const std::vector<Rigidbody*>& PhysicsWorld::bodies() const {
     return m_impl->bodies;
 }
 size_t PhysicsWorld::colliderCount() const {
-    return m_impl->colliders.size();
+    return m_impl->colliders.size() - m_impl->colliderHoles;
 }
 long long PhysicsWorld::bodyBuilds() const {
     return m_impl->bodyBuilds;
@@ -325,6 +329,11 @@ long long PhysicsWorld::queriesRun() const {
 }
 long long PhysicsWorld::probesReused() const {
     return m_impl->probesReused;
+}
+
+PhysicsWorld::LeavingCounts PhysicsWorld::leavingCounts() const {
+    return LeavingCounts{m_impl->pairCache->fullScans, m_impl->world->bodySearches,
+                         m_impl->world->treeRebuilds};
 }
 
 uint64_t PhysicsWorld::LibraryAllocationCount() {

@@ -138,6 +138,18 @@ public:
     // Bullet's own world, for the bench that steps a bare twin of the same bodies beside it.
     btDiscreteDynamicsWorld& bulletWorld();
 
+    // What entering and leaving the world has cost so far: the times a leaving collider or
+    // body read every pair or every body of the world to find its own (both stay 0: each
+    // finds its own pairs and its place directly), and the times Bullet's box tree grew so
+    // lopsided that it was rebuilt (never in a shipped level). Loading and unloading so grow
+    // with the objects.
+    struct LeavingCounts {
+        long long pairListScans = 0;
+        long long bodySearches = 0;
+        long long treeRebuilds = 0;
+    };
+    LeavingCounts leavingCounts() const;
+
     // Heap allocations made for Bullet in this process (they do not pass through operator
     // new). Bullet's small blocks come from pooled slabs, so this grows only while a scene
     // reaches a new peak.

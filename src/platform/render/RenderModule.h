@@ -73,6 +73,9 @@ public:
     void RequestQuit() { m_quit = true; }
     bool fullscreen() const { return m_fullscreen; }
     void SetFullscreen(bool on);
+    // The player's fullscreen setting (Screen::SetFullScreen) switches this window from now
+    // on: a window to play in, not one that takes screenshots.
+    void LetGameSwitchFullscreen();
     // Size of the picture in pixels.
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -106,6 +109,7 @@ private:
     int m_height = 0;
     bool m_quit = false;
     bool m_fullscreen = false;
+    bool m_gameSwitches = false;
     bool m_focusLost = false;
     bool m_minimized = false;
     bool m_pausedSent = false;

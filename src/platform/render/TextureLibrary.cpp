@@ -460,6 +460,30 @@ std::vector<Stroke> Glyph(char c) {
         }
         case '!':
             return {{{{0.5f, 0.08f}, {0.5f, 0.64f}}}, {{{0.5f, 0.9f}, {0.5f, 0.9f}}}};
+        // The finish banner's letters.
+        case 'F':
+            return {{{{0.74f, 0.1f}, {0.28f, 0.1f}, {0.28f, 0.9f}}},
+                    {{{0.28f, 0.48f}, {0.64f, 0.48f}}}};
+        case 'I':
+            return {{{{0.5f, 0.1f}, {0.5f, 0.9f}}}};
+        case 'N':
+            return {{{{0.24f, 0.9f}, {0.24f, 0.1f}, {0.76f, 0.9f}, {0.76f, 0.1f}}}};
+        case 'S':
+            return {{{{0.76f, 0.2f},
+                      {0.6f, 0.1f},
+                      {0.38f, 0.1f},
+                      {0.24f, 0.22f},
+                      {0.28f, 0.4f},
+                      {0.5f, 0.5f},
+                      {0.72f, 0.6f},
+                      {0.76f, 0.78f},
+                      {0.62f, 0.9f},
+                      {0.38f, 0.9f},
+                      {0.22f, 0.8f}}}};
+        case 'H':
+            return {{{{0.24f, 0.1f}, {0.24f, 0.9f}}},
+                    {{{0.76f, 0.1f}, {0.76f, 0.9f}}},
+                    {{{0.24f, 0.5f}, {0.76f, 0.5f}}}};
         default:
             return {};
     }
@@ -505,6 +529,81 @@ PixelImage CountdownSign(const std::string& text, const Vector4& fill) {
     return c.img;
 }
 
+// Thick strokes of `text` over the band [top, bottom] of the canvas (fractions of its height),
+// letters `cellW` pixels wide starting at x0: the outline, the fill, the shine.
+void PaintStrokes(Canvas& c, const std::string& text, float x0, float cellW, float top,
+                  float bottom, const Vector4& fill) {
+    const float w = static_cast<float>(c.img.width), h = static_cast<float>(c.img.height);
+    const float bandH = (bottom - top) * h;
+    const auto near = [&](float u, float v, float radius) {
+        const Vector2 p(u * w, v * h);
+        for (size_t k = 0; k < text.size(); ++k)
+            for (const Stroke& s : Glyph(text[k]))
+                for (size_t i = 0; i < s.points.size(); ++i) {
+                    const auto at = [&](const Vector2& g) {
+                        return Vector2(x0 + (static_cast<float>(k) + g.x) * cellW,
+                                       top * h + g.y * bandH);
+                    };
+                    const Vector2 a = at(s.points[i]);
+                    const Vector2 b = at(s.points[std::min(i + 1, s.points.size() - 1)]);
+                    if (SegmentDistance(p, a, b) < radius * bandH) return true;
+                }
+        return false;
+    };
+    c.Paint([&](float u, float v) { return near(u, v, 0.17f); }, Rgb(0.2f, 0.08f, 0.25f));
+    c.Paint([&](float u, float v) { return near(u, v, 0.11f); }, fill);
+}
+
+// The banner over every finish line: FINISH in white on a pink band between checkered
+// ends, made for a beam about twelve times as wide as it is tall.
+PixelImage FinishBanner() {
+    constexpr int kW = 1024, kH = 80;
+    Canvas c(kW, kH);
+    c.Fill([](float u, float v) {
+        const bool end = u < 0.2f || u > 0.8f;
+        if (end) return CheckerAt(u * 40.0f, v * 3.0f) ? Rgb(1, 1, 1) : Rgb(0.16f, 0.12f, 0.22f);
+        const bool rim = v < 0.08f || v > 0.92f;
+        return rim ? Rgb(1.0f, 0.85f, 0.3f) : Rgb(1.0f, 0.35f, 0.62f);
+    });
+    const float cell = 62.0f;
+    PaintStrokes(c, "FINISH", (kW - cell * 6.0f) / 2.0f, cell, 0.14f, 0.86f, Rgb(1, 1, 1));
+    // A box's face meets its texture upside down from the way it was drawn here (its v runs
+    // up the face): the rows are turned over, so that it reads from the course's side.
+    std::vector<unsigned char>& px = c.img.rgba;
+    const size_t row = static_cast<size_t>(kW) * 4;
+    for (size_t top = 0, bottom = static_cast<size_t>(kH) - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(px.begin() + static_cast<std::ptrdiff_t>(top * row),
+                         px.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
+                         px.begin() + static_cast<std::ptrdiff_t>(bottom * row));
+    return c.img;
+}
+
+// The win window's badge: a gold star on a round green medal.
+PixelImage WinIcon() {
+    Canvas c(128, 128);
+    c.Paint(Circle(0.5f, 0.52f, 0.46f), Rgb(0.1f, 0.35f, 0.12f));
+    c.Paint(Circle(0.5f, 0.5f, 0.44f), Rgb(0.36f, 0.8f, 0.36f));
+    c.Paint(Star(0.5f, 0.53f, 0.36f), Rgb(0.45f, 0.3f, 0.05f));
+    c.Paint(Star(0.5f, 0.51f, 0.33f), Rgb(1.0f, 0.84f, 0.25f));
+    return c.img;
+}
+
+// The loss window's badge: a white cross on a dusky red disc.
+PixelImage LoseIcon() {
+    Canvas c(128, 128);
+    c.Paint(Circle(0.5f, 0.52f, 0.46f), Rgb(0.25f, 0.06f, 0.1f));
+    c.Paint(Circle(0.5f, 0.5f, 0.44f), Rgb(0.88f, 0.32f, 0.38f));
+    const auto bar = [](float u, float v, float turn) {
+        const float x = u - 0.5f, y = v - 0.5f;
+        const float along = x * std::cos(turn) + y * std::sin(turn);
+        const float across = -x * std::sin(turn) + y * std::cos(turn);
+        return std::fabs(along) < 0.26f && std::fabs(across) < 0.07f;
+    };
+    c.Paint([&](float u, float v) { return bar(u, v, 0.785f) || bar(u, v, -0.785f); },
+            Rgb(1, 1, 1));
+    return c.img;
+}
+
 PixelImage Plain(const Vector4& color) {
     Canvas c(4, 4);
     c.Fill([&](float, float) { return color; });
@@ -546,6 +645,7 @@ std::vector<std::string> MakeNames() {
     }
     for (const char* sign : {"countdown_3", "countdown_2", "countdown_1", "countdown_go"})
         n.push_back(sign);
+    for (const char* sign : {"finish_banner", "icon_win", "icon_lose"}) n.push_back(sign);
     for (int i = 0; i < 16; ++i) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "level_%02d", i);
@@ -592,6 +692,12 @@ bool Generate(std::string_view name, PixelImage& out) {
         out = CountdownSign("1", Rgb(1.0f, 0.86f, 0.2f));
     } else if (name == "countdown_go") {
         out = CountdownSign("GO!", Rgb(0.36f, 0.9f, 0.36f));
+    } else if (name == "finish_banner") {
+        out = FinishBanner();
+    } else if (name == "icon_win") {
+        out = WinIcon();
+    } else if (name == "icon_lose") {
+        out = LoseIcon();
     } else {
         out = LevelPicture((name[6] - '0') * 10 + (name[7] - '0'));
     }

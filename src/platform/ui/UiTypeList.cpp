@@ -15,4 +15,7 @@ void RegisterUiTypes() {
     WOBBLE_REGISTER(TextSetter);
     WOBBLE_REGISTER(UiCall);
     WOBBLE_REGISTER(UiDirection);
+    WOBBLE_REGISTER(SliderResponse);
+    WOBBLE_REGISTER(UiGroup);
+    WOBBLE_REGISTER(UiNavHint);
 }

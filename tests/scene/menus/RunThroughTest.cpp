@@ -151,4 +151,31 @@ TEST(RunThrough, LeavingThroughThePauseMenuAwardsNothing) {
     EXPECT_FALSE(PointPlus::manager->ReturnfromGame);
 }
 
+TEST(RunThrough, QuittingThroughThePauseMenuAgainAndAgainLeavesNoObjectBehind) {
+    // Each quit leaves the run of the menu before it alive beside the fresh one, which
+    // replaces it; the older run's object must go with it.
+    Visit r;
+    auto keptAlive = [&] {
+        size_t n = 0;
+        for (const auto& root : r.h.engine().roots())
+            if (root->dontDestroyOnLoad() && !root->destroyed()) ++n;
+        return n;
+    };
+    size_t afterFirst = 0;
+    for (int quit = 0; quit < 3; ++quit) {
+        r.Tap("MenuCanvas/Home/PlayButton");
+        ASSERT_TRUE(r.IntoTheLevel());
+        r.Tap(r.Pause("PauseButton"));
+        r.Tap(r.Pause("Panel/Card/MenuButton"));
+        ASSERT_EQ(r.Scene(), 0);
+        r.h.Frames(2);
+        if (quit == 0) afterFirst = keptAlive();
+    }
+    EXPECT_EQ(keptAlive(), afterFirst);
+    size_t runs = 0;
+    for (const auto& root : r.h.engine().roots())
+        if (root->GetComponent<LevelSequence>() && !root->destroyed()) ++runs;
+    EXPECT_EQ(runs, 1u);
+}
+
 }  // namespace

@@ -96,15 +96,65 @@ TEST(LevelSequenceGetNextLevel, RunOfFourDrawsEndsEarlyOnlyByChance) {
     EXPECT_LT(complete, 100);
 }
 
-TEST(LevelSequence, ANewRunReplacesTheRegisteredOne) {
+// The roots of the running scene, kept-alive ones included.
+size_t Roots(const Engine& engine) {
+    size_t n = 0;
+    for (const auto& root : engine.roots())
+        if (!root->destroyed()) ++n;
+    return n;
+}
+
+TEST(LevelSequence, ANewRunReplacesTheRegisteredOneAndTakesItsEmptyObjectAlong) {
     Engine engine;
     LevelSequence* first = MakeRun(engine, 3, {2});
     engine.Frame(1.0f / 60.0f);
     ASSERT_EQ(LevelSequence::manager, first);
-    GameObject* firstObject = &first->gameObject();
+    ASSERT_TRUE(first->gameObject().dontDestroyOnLoad());
+    const uint64_t firstId = first->gameObject().id();
+    const size_t roots = Roots(engine);
     LevelSequence* second = MakeRun(engine, 3, {});
     EXPECT_EQ(LevelSequence::manager, second);
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(LevelSequence::manager, second);
-    EXPECT_EQ(firstObject->GetComponent<LevelSequence>(), nullptr) << "the older run is gone";
+    // The older run carried nothing else: its object is gone too, so replacing runs over and
+    // over (a quit from the pause menu each time) leaves nothing behind.
+    EXPECT_EQ(Roots(engine), roots);
+    for (const auto& root : engine.roots())
+        EXPECT_NE(root->id(), firstId) << "the older run's object stays";
+    for (int i = 0; i < 5; ++i) {
+        MakeRun(engine, 3, {});
+        engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(Roots(engine), roots);
+}
+
+TEST(LevelSequence, ANewRunLeavesWhatElseTheOlderRunsObjectCarries) {
+    struct Case {
+        const char* name;
+        bool component;
+        bool child;
+    } cases[] = {
+        {"another component on the object", true, false},
+        {"a child below the object", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        LevelSequence* first = MakeRun(engine, 3, {2});
+        GameObject* firstObject = &first->gameObject();
+        if (c.component) firstObject->AddComponent<DontDestroy>();
+        if (c.child) engine.CreateObject("Keepsake", firstObject);
+        engine.Frame(1.0f / 60.0f);
+        LevelSequence* second = MakeRun(engine, 3, {});
+        engine.Frame(1.0f / 60.0f);
+        EXPECT_EQ(LevelSequence::manager, second);
+        EXPECT_FALSE(firstObject->destroyed());
+        EXPECT_EQ(firstObject->GetComponent<LevelSequence>(), nullptr) << "the older run is gone";
+        if (c.component) {
+            EXPECT_NE(firstObject->GetComponent<DontDestroy>(), nullptr);
+        }
+        if (c.child) {
+            EXPECT_EQ(firstObject->children().size(), 1u);
+        }
+    }
 }
