@@ -4,9 +4,12 @@
 #include <string>
 
 #include "character/CharacterHeading.h"
+#include "character/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(CameraControl) {
@@ -25,6 +28,12 @@ WOBBLE_COMPONENT(CameraControl) {
     WOBBLE_FIELD(speed);
     WOBBLE_FIELD(speedL);
     WOBBLE_STATE(isPressed);
+    WOBBLE_FIELD(keepInView);
+    WOBBLE_FIELD(occluders);
+    WOBBLE_FIELD(viewRadius);
+    WOBBLE_FIELD(nearest);
+    WOBBLE_FIELD(pullOutSpeed);
+    WOBBLE_FIELD(hideNear);
 }
 
 namespace {
@@ -36,6 +45,11 @@ float Signed(float deg) {
 }
 
 }  // namespace
+
+void CameraControl::OnEnable() {
+    // After a respawn or the preview the camera starts where it sees the player from.
+    m_viewDistance = -1.0f;
+}
 
 void CameraControl::Start() {
     const Vector3 e = transform().eulerAngles();
@@ -99,6 +113,38 @@ void CameraControl::Update() {
 
     if (!Target) return;
     smoothPosition = Target->position();
-    transform().SetPositionAndRotation(smoothPosition + q * PositionOffset,
-                                       q * Math::Euler(RotationOffset));
+    const Vector3 offset = q * PositionOffset;
+    const Vector3 eye = keepInView ? KeepInView(smoothPosition, offset) : smoothPosition + offset;
+    transform().SetPositionAndRotation(eye, q * Math::Euler(RotationOffset));
+    if (keepInView) HideCrowding(eye);
+}
+
+Vector3 CameraControl::KeepInView(const Vector3& pivot, const Vector3& offset) {
+    const float full = Math::Magnitude(offset);
+    if (full < 1e-4f) return pivot + offset;
+    const Vector3 dir = offset / full;
+    float want = full;
+    RaycastHit hit;
+    if (Physics::SphereCast(m_viewProbe, pivot, viewRadius, dir, hit, full,
+                            static_cast<uint32_t>(occluders), QueryTriggerInteraction::Ignore))
+        want = std::max(hit.distance, std::min(nearest, full));
+    // In at once, so nothing ever stands in front of the player; out gently, so a post that
+    // slides past does not make the picture jump.
+    if (m_viewDistance < 0.0f || want < m_viewDistance)
+        m_viewDistance = want;
+    else
+        m_viewDistance = Math::MoveTowards(m_viewDistance, want, Time::DeltaTime() * pullOutSpeed);
+    return pivot + dir * m_viewDistance;
+}
+
+void CameraControl::HideCrowding(const Vector3& eye) {
+    const GameObject& me = gameObject();
+    if (!me.engine()) return;
+    for (PlayerController* pc : me.engine()->Live<PlayerController>()) {
+        if (!pc->skin || pc == cont) continue;
+        // The body's middle, about a metre above its root.
+        const Vector3 middle = pc->transform().position() + Vector3(0.0f, 1.0f, 0.0f);
+        const bool show = Math::Distance(middle, eye) >= hideNear;
+        if (pc->skin->enabled() != show) pc->skin->SetEnabled(show);
+    }
 }

@@ -86,7 +86,7 @@ public:
     // Decide the level; only the first decision of a level has an effect.
     void GameWin();
     void GameLose();
-    // Continue the run after a win (also the Return key).
+    // Continue the run after a win (also the Return key, when developer keys are on).
     void LevelSelect();
     // End the run and return to the main menu.
     void MainMenu();
@@ -102,7 +102,13 @@ public:
     int ActivePlayers() const { return m_activeAtStart; }
 
 private:
+    // Lets the bots of this level in (the first ones found, or those its StartGrid draws)
+    // and, with a StartGrid, draws the player's spot.
+    void LetIn();
+
     std::vector<PlayerController*> players;
+    // The bots a StartGrid let in, in the order drawn.
+    std::vector<PlayerController*> m_letIn;
     CameraControl* PlayerCam = nullptr;
     int m_activeAtStart = 0;
 };

@@ -13,6 +13,8 @@ void RegisterLevelTypes() {
     WOBBLE_REGISTER(LevelSequence);
     WOBBLE_REGISTER(LevelType);
     WOBBLE_REGISTER(PauseMenu);
+    WOBBLE_REGISTER(PlayerMarker);
     WOBBLE_REGISTER(PointPlus);
+    WOBBLE_REGISTER(StartGrid);
     WOBBLE_REGISTER(WinTrigger);
 }

@@ -6,6 +6,7 @@
 void RegisterMenuTypes() {
     WOBBLE_REGISTER(CharacterSelection);
     WOBBLE_REGISTER(ControlModeSetting);
+    WOBBLE_REGISTER(DevKeysSetting);
     WOBBLE_REGISTER(LevelSelector);
     WOBBLE_REGISTER(LevelStrip);
     WOBBLE_REGISTER(MenuManager);
