@@ -34,6 +34,7 @@ WOBBLE_COMPONENT(CameraControl) {
     WOBBLE_FIELD(nearest);
     WOBBLE_FIELD(pullOutSpeed);
     WOBBLE_FIELD(hideNear);
+    WOBBLE_FIELD(sightClearance);
 }
 
 namespace {
@@ -123,11 +124,17 @@ Vector3 CameraControl::KeepInView(const Vector3& pivot, const Vector3& offset) {
     const float full = Math::Magnitude(offset);
     if (full < 1e-4f) return pivot + offset;
     const Vector3 dir = offset / full;
+    const auto mask = static_cast<uint32_t>(occluders);
     float want = full;
     RaycastHit hit;
-    if (Physics::SphereCast(m_viewProbe, pivot, viewRadius, dir, hit, full,
-                            static_cast<uint32_t>(occluders), QueryTriggerInteraction::Ignore))
-        want = std::max(hit.distance, std::min(nearest, full));
+    if (Physics::SphereCast(m_viewProbe, pivot, viewRadius, dir, hit, full, mask,
+                            QueryTriggerInteraction::Ignore))
+        want = hit.distance;
+    // A sphere cast does not see what its start already touches (the player brushing past a
+    // bumper); the line of sight itself must stay clear too.
+    if (Physics::Raycast(pivot, dir, hit, full, mask, QueryTriggerInteraction::Ignore))
+        want = std::min(want, hit.distance - viewRadius);
+    want = std::max(want, std::min(nearest, full));
     // In at once, so nothing ever stands in front of the player; out gently, so a post that
     // slides past does not make the picture jump.
     if (m_viewDistance < 0.0f || want < m_viewDistance)
@@ -140,11 +147,22 @@ Vector3 CameraControl::KeepInView(const Vector3& pivot, const Vector3& offset) {
 void CameraControl::HideCrowding(const Vector3& eye) {
     const GameObject& me = gameObject();
     if (!me.engine()) return;
+    // The line of sight from the camera to the orbit's centre on the player.
+    const Vector3 sight = smoothPosition - eye;
+    const float sightLength = Math::Magnitude(sight);
+    const Vector3 along = sightLength > 1e-4f ? sight / sightLength : Vector3(0.0f);
     for (PlayerController* pc : me.engine()->Live<PlayerController>()) {
         if (!pc->skin || pc == cont) continue;
         // The body's middle, about a metre above its root.
         const Vector3 middle = pc->transform().position() + Vector3(0.0f, 1.0f, 0.0f);
-        const bool show = Math::Distance(middle, eye) >= hideNear;
+        const Vector3 rel = middle - eye;
+        bool show = Math::Magnitude(rel) >= hideNear;
+        // A body standing in the line of sight, a body's width or more in front of the
+        // player, would hide the player: it is not drawn either.
+        const float t = glm::dot(rel, along);
+        if (show && t > 0.0f && t < sightLength - sightClearance &&
+            Math::Magnitude(rel - along * t) < sightClearance)
+            show = false;
         if (pc->skin->enabled() != show) pc->skin->SetEnabled(show);
     }
 }

@@ -51,8 +51,9 @@ public:
 
     // Keeping the player in view: walls and props between the orbit's centre and the camera
     // pull the camera in front of them (at once), and it eases back out once they are
-    // passed; characters that come closer to the camera than `hideNear` are not drawn, so
-    // no bot fills the picture. The marker over the player's head shows through the rest.
+    // passed; characters that come closer to the camera than `hideNear`, or stand in the
+    // line of sight before the player, are not drawn. The YOU tag over the player's head
+    // shows through whatever else is in the way.
     bool keepInView = true;
     // Layers that pull the camera in (a layer mask): the ground and the course's props and
     // obstacles, not characters, balls or volumes.
@@ -60,11 +61,14 @@ public:
     // Radius of the camera's room, world units, > 0: the camera keeps this clear of walls.
     float viewRadius = 0.3f;
     // The nearest the camera comes to the orbit's centre, world units, >= 0.
-    float nearest = 1.0f;
+    float nearest = 0.25f;
     // How fast the camera eases back out to its offset, world units a second, > 0.
     float pullOutSpeed = 5.0f;
     // Characters closer than this to the camera are hidden, world units (0: none are).
     float hideNear = 1.4f;
+    // Characters whose middle comes closer than this to the line of sight, in front of the
+    // player, are hidden too, world units (0: none are).
+    float sightClearance = 0.8f;
 
     void OnEnable() override;
     void Start() override;

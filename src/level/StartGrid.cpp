@@ -4,6 +4,7 @@
 
 #include "character/CameraControl.h"
 #include "character/PlayerController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Reflect.h"
@@ -26,10 +27,29 @@ void PlaceOn(PlayerController& who, const Vector3& position, const Quaternion& r
 
 }  // namespace
 
+namespace {
+
+// An integer in [lo, hi) from `g`, drawn as Random::Range draws.
+int RangeOf(Rng& g, int lo, int hi) {
+    if (hi <= lo) return lo;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
+    return static_cast<int>(
+        lo + static_cast<int64_t>((static_cast<uint64_t>(g.NextU32()) * span) >> 32u));
+}
+
+}  // namespace
+
 void StartGrid::Draw(const std::vector<PlayerController*>& players, PlayerController* player,
                      int letIn, CameraControl* camera, std::vector<PlayerController*>& chosen) {
     chosen.clear();
     m_playerSpot = -1;
+    // The start is drawn from the level's seeded generator as it stands at the start, but on
+    // a generator of its own made from it: the level's own draws (skins, bot habits, every
+    // draw in play) come out as they would without a drawn start, so a seed's race differs
+    // only by who stands where.
+    Rng level = Engine::Current().rng();
+    const uint64_t hi = level.NextU32(), lo = level.NextU32();
+    Rng draw((hi << 32u | lo) ^ 0x9E3779B97F4A7C15ull);
     std::vector<PlayerController*> bots;
     bots.reserve(players.size());
     for (PlayerController* pc : players)
@@ -42,7 +62,7 @@ void StartGrid::Draw(const std::vector<PlayerController*>& players, PlayerContro
     if (letIn < 0 || letIn >= n) chosen = bots;
     const int count = letIn < 0 || letIn >= n ? 0 : letIn;
     for (int k = 0; k < count; ++k) {
-        const int j = Random::Range(k, n);
+        const int j = RangeOf(draw, k, n);
         std::swap(bots[static_cast<size_t>(k)], bots[static_cast<size_t>(j)]);
         chosen.push_back(bots[static_cast<size_t>(k)]);
     }
@@ -50,7 +70,7 @@ void StartGrid::Draw(const std::vector<PlayerController*>& players, PlayerContro
     if (!player) return;
     const auto own = std::find(players.begin(), players.end(), player);
     if (own == players.end()) return;
-    const int spot = Random::Range(0, static_cast<int>(players.size()));
+    const int spot = RangeOf(draw, 0, static_cast<int>(players.size()));
     m_playerSpot = spot;
     PlayerController* owner = players[static_cast<size_t>(spot)];
     if (owner != player) {
