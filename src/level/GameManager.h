@@ -8,6 +8,11 @@
 // (play is under way) and GameOver (the level is decided). The character code sits below the
 // level and asks PlayState (character/PlayState.h) instead, which the manager answers.
 //
+// With a StartGrid beside it (level/StartGrid.h) a level draws which bots are let in and the
+// player's spot; without one the first bots found are let in and the player stands where the
+// scene put it. Return ends the level as a won one only with developer keys on
+// (level/DevKeys.h).
+//
 // A level opened outside a run (a test, a screenshot, a course tried from the command line)
 // plays as the first level of a run, and a win there goes back to the main menu. A level
 // without a preview path or cart skips the flight and counts down at once.
