@@ -12,6 +12,7 @@
 #include "app/Recording.h"
 #include "app/Report.h"
 #include "app/WindowedRunner.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ bool WriteOutputs(const RunOptions& options, const RunResult& result, bool repor
             }
         }
     }
+    // A player at the window gets no developer summary; a developer asks for one (--summary,
+    // --verbose), or for the picture or the report it goes with. Headless runs are for
+    // developers and tools: they always say how the run went.
+    const bool summary = !result.windowed || options.summary || options.verbose ||
+                         !options.screenshotPath.empty() || !options.reportPath.empty();
+    if (!summary) return true;
     info << ReportSummary(options, result) << std::flush;
     if (!info) {
         err << "wobble: cannot write the run's summary to " << (&info == &out ? "stdout" : "stderr")
@@ -114,6 +121,9 @@ int WobbleMain(std::span<const std::string_view> args, std::ostream& out, std::o
         return 0;
     }
     RunOptions options = cl.options;
+    // A player's console shows warnings only; the game's own lines are in the log and the
+    // report either way.
+    Log::SetVerbose(options.verbose);
     // With the report on stdout, stdout carries nothing else so it can be piped on.
     std::ostream& info = options.reportPath == "-" ? err : out;
     const bool wantScreenshot = !options.screenshotPath.empty();

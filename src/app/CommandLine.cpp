@@ -185,6 +185,14 @@ constexpr Option kOptions[] = {
      .help = "with --runs: every run starts from an empty data folder of its own\n"
              "(under the data folder) instead of the progress of the run before",
      .store = [](CommandLine& cl, const Value&) { cl.options.freshData = true; }},
+    {.name = "--verbose",
+     .help = "the console shows every line of the game's log, not only its\n"
+             "warnings, and a windowed run ends with its summary",
+     .store = [](CommandLine& cl, const Value&) { cl.options.verbose = true; }},
+    {.name = "--summary",
+     .help = "a windowed run ends with its summary for developers (a headless\n"
+             "run always does)",
+     .store = [](CommandLine& cl, const Value&) { cl.options.summary = true; }},
     {.name = "--help", .shortName = "-h",
      .help = "this text",
      .store = [](CommandLine& cl, const Value&) { cl.help = true; }},

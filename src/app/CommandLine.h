@@ -60,6 +60,11 @@ struct RunOptions {
     bool soak = false;
     // --fresh-data: each of those runs starts from a data folder of its own, empty.
     bool freshData = false;
+    // --verbose: the console shows the game's own log lines too, not only its warnings.
+    bool verbose = false;
+    // --summary: a windowed run prints the developer summary at its end (headless runs
+    // always do; --verbose asks for it too).
+    bool summary = false;
 };
 
 struct CommandLine {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <memory>
@@ -94,6 +95,9 @@ struct RunResult {
     std::vector<LevelRecord> levelCharacters;
     // The engine log lines of the run (the most recent Log::kHistory of them).
     std::vector<std::string> log;
+    // Every sound the run played, by clip name, with how often (the mixer's count: the play
+    // log itself keeps only the latest plays).
+    std::vector<std::pair<std::string, uint64_t>> sounds;
 
     // The frames from --measure-from on: their count, physics steps, heap allocations and
     // wall time, and the characters in play when they began and when they ended.
@@ -117,6 +121,10 @@ struct RunResult {
     int drawCalls = 0;
     // The screenshot asked for, when it could not be written.
     std::string screenshotError;
+    // Why a run of fixed frames stopped before its last frame ("the race was over", ...), and
+    // at which frame; empty when it ran them all or the window was closed.
+    std::string endedEarly;
+    long long endedAtFrame = 0;
 
     // --hash-every-frame: the state hash after each frame, in order.
     std::vector<uint64_t> frameHashes;

@@ -214,6 +214,9 @@ nlohmann::ordered_json ReportJson(const RunOptions& options, const RunResult& r)
     // run depends on.
     j["data_dir_state_hash"] = HashText(r.dataStateHash);
     j["log"] = r.log;
+    nlohmann::ordered_json sounds = nlohmann::ordered_json::object();
+    for (const auto& [name, plays] : r.sounds) sounds[name] = plays;
+    j["sounds"] = sounds;
     AddCharacters(j, r.levelCharacters);
     j["non_finite"] = r.nonFinite.empty() ? nlohmann::ordered_json(nullptr)
                                           : nlohmann::ordered_json{{"frame", r.nonFiniteFrame},

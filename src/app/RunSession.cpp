@@ -24,11 +24,13 @@
 #include "level/LevelSequence.h"
 #include "menus/MenuManager.h"
 #include "platform/Platform.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/audio/SoundCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputModule.h"
 #include "platform/nav/NavModule.h"
+#include "platform/render/Fx.h"
 #include "platform/render/RenderModule.h"
 #include "platform/services/Ads.h"
 #include "platform/store/DataDir.h"
@@ -108,9 +110,9 @@ std::vector<Recording::DataFile> DataFiles(const fs::path& dir) {
     for (const fs::path& p : paths) {
         total += fs::file_size(p, ec);
         if (ec || total > kMaxRecordedData) {
-            Log::Print("Recording: the data folder holds more than " +
-                       std::to_string(kMaxRecordedData >> 20) + " MB; " + p.filename().string() +
-                       " and the files after it are not recorded");
+            Log::Warn("Recording: the data folder holds more than " +
+                      std::to_string(kMaxRecordedData >> 20) + " MB; " + p.filename().string() +
+                      " and the files after it are not recorded");
             break;
         }
         std::ifstream in(p, std::ios::binary);
@@ -285,8 +287,8 @@ bool RunSession::AfterFrame(float dt) {
     if (const std::string bad = NonFiniteState(*m_engine); !bad.empty()) {
         r.nonFinite = bad;
         r.nonFiniteFrame = m_frame;
-        Log::Print("Run: a state that is not finite at frame " + std::to_string(m_frame) + ": " +
-                   bad);
+        Log::Warn("Run: a state that is not finite at frame " + std::to_string(m_frame) + ": " +
+                  bad);
         return false;
     }
     return true;
@@ -350,7 +352,7 @@ bool RunSession::LoadFirstScene(bool echoLog) {
     r.loaded = true;
     r.heapLoad = AllocationCount() - heapBeforeLoad;
     if (echoLog) {
-        for (const auto& line : Log::History()) std::fprintf(stderr, "%s\n", line.c_str());
+        Log::EchoHistory();
         Log::SetEcho(true);
     }
     r.scenePath = m_engine->activeScenePath();
@@ -444,14 +446,28 @@ bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window,
     const uint64_t before = AllocationCount();
     m_engine->Frame(frameDt);
     counts.steady.Count(AllocationCount() - before);
-    if (!AfterFrame(frameDt)) return false;
+    if (!AfterFrame(frameDt)) {
+        m_result.endedEarly = "the run stopped";
+        m_result.endedAtFrame = f + 1;
+        return false;
+    }
     if (window && window->quitRequested()) return false;
     // A balancing race is over once every character has finished or left; an unattended
     // run once it is back in the main menu (unless a picture of the menu after the run is
-    // wanted: then it stays there until the last frame).
-    if (m_options.noQuota && m_recorder->raceDone()) return false;
-    if (m_options.autoplay && m_driver->runOver() && m_options.screenshotPath.empty()) return false;
-    return true;
+    // wanted: then it stays there until the last frame, if that comes within
+    // kMenuPictureSeconds; a picture asked for later than that is never taken, and the run
+    // says it ended).
+    const char* ended = nullptr;
+    if (m_options.noQuota && m_recorder->raceDone())
+        ended = "every character of the race had finished";
+    else if (m_options.autoplay && m_driver->runOver() &&
+             (m_options.screenshotPath.empty() ||
+              frames - (f + 1) > FramesFor(kMenuPictureSeconds, m_options.dt)))
+        ended = "the autoplayed run was over";
+    if (!ended) return true;
+    m_result.endedEarly = ended;
+    m_result.endedAtFrame = f + 1;
+    return false;
 }
 
 // Kept out of line under this name: the profiler counts what runs inside it and nothing else
@@ -469,10 +485,14 @@ bool RunSession::PlayFrame(long long f, long long frames, RenderModule* window,
 void RunSession::RunRealTime(RenderModule& window) {
     auto last = std::chrono::steady_clock::now();
     auto frameDt = static_cast<float>(m_options.dt);
+    FxModule* fx = m_engine->Module<FxModule>();
     while (!window.quitRequested() &&
            (!m_options.secondsGiven || m_engine->clock().unscaledTime < m_options.seconds)) {
-        m_engine->Frame(frameDt);
-        if (!AfterFrame(frameDt)) break;
+        // A hit-stop slows the game's time for a moment. Only a player at the window gets
+        // one: an autoplayed run keeps the frames it would have without it.
+        const float dt = fx && !m_options.autoplay ? frameDt * fx->TakeHitStop(frameDt) : frameDt;
+        m_engine->Frame(dt);
+        if (!AfterFrame(dt)) break;
         const auto now = std::chrono::steady_clock::now();
         frameDt = static_cast<float>(
             std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0));
@@ -615,6 +635,9 @@ void RunSession::CollectFigures() {
     r.ads.readiness = std::string(Ads::ReadinessName(Ads::GetReadiness()));
     r.objects = LiveObjects(*m_engine);
     r.log = Log::History();
+    if (AudioModule* audio = AudioModule::Of(*m_engine))
+        for (const AudioMixer::ClipPlays& c : audio->mixer().PlaysByClip())
+            r.sounds.emplace_back(c.clip->name, c.plays);
     if (r.nonFinite.empty()) {
         // Runs that were not checked frame by frame are checked at their end.
         r.nonFinite = NonFiniteState(*m_engine);

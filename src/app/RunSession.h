@@ -85,6 +85,9 @@ private:
     // after the frame that ran them.
     static constexpr double kSteadySkipSeconds = 1.0;
     static constexpr double kSteadySeconds = 10.0;
+    // How long an autoplayed run that has ended waits in the menu for a picture asked of a
+    // later frame, seconds.
+    static constexpr double kMenuPictureSeconds = 30.0;
     struct SteadyWindow {
         long long skip = 0;
         long long length = 0;

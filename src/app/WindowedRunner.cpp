@@ -1,5 +1,7 @@
 #include "app/WindowedRunner.h"
 
+#include <string>
+
 #include "app/RunSession.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderModule.h"
@@ -21,7 +23,11 @@ RunResult RunWindowed(const RunOptions& options, bool echoLog, const Recording* 
     r.windowHeight = window.height();
     r.drawCalls = window.stats().drawCalls;
     if (!options.screenshotPath.empty()) {
-        if (!window.captureDone())
+        if (!window.captureDone() && !r.endedEarly.empty())
+            r.screenshotError = "the run ended at frame " + std::to_string(r.endedAtFrame) + " (" +
+                                r.endedEarly + "), before the frame to picture; ask for " +
+                                "fewer frames";
+        else if (!window.captureDone())
             r.screenshotError = "the window closed before the last frame";
         else
             r.screenshotError = window.captureError();

@@ -45,7 +45,7 @@ void AutoPilot::AimAt(int index) {
     try {
         m_target = route->GetNodePosition(index);
     } catch (const std::out_of_range& e) {
-        Log::Print(gameObject().Path() + ": AutoPilot: " + e.what());
+        Log::Warn(gameObject().Path() + ": AutoPilot: " + e.what());
         route = nullptr;
     }
 }

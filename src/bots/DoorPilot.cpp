@@ -50,7 +50,7 @@ void DoorPilot::AimAt(int index) {
     try {
         m_target = route->GetNodePosition(index);
     } catch (const std::out_of_range& e) {
-        Log::Print(gameObject().Path() + ": DoorPilot: " + e.what());
+        Log::Warn(gameObject().Path() + ": DoorPilot: " + e.what());
         route = nullptr;
     }
 }

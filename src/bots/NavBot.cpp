@@ -24,7 +24,7 @@ bool NavBot::FindParts() {
 }
 
 void NavBot::Broken(const char* what) {
-    if (!m_broken) Log::Print(gameObject().Path() + ": " + std::string(type()->name) + " " + what);
+    if (!m_broken) Log::Warn(gameObject().Path() + ": " + std::string(type()->name) + " " + what);
     m_broken = true;
 }
 

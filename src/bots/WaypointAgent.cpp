@@ -30,7 +30,7 @@ bool WaypointAgent::Guard(F&& f) {
         f();
         return true;
     } catch (const std::out_of_range& e) {
-        Log::Print(gameObject().Path() + ": " + e.what());
+        Log::Warn(gameObject().Path() + ": " + e.what());
         m_broken = true;
         return false;
     }
@@ -46,7 +46,7 @@ void WaypointAgent::Start() {
     index = Random::Range(0, static_cast<int>(m_waypointManager.size()));
     if (player) player->Speed += Random::Range(-1.0f, 1.0f);
     if (!graph()) {
-        Log::Print(gameObject().Path() + ": WaypointAgent has no route (m_waypointManager)");
+        Log::Warn(gameObject().Path() + ": WaypointAgent has no route (m_waypointManager)");
         m_broken = true;
         return;
     }

@@ -72,8 +72,8 @@ const CharacterHeading* CameraControl::Heading() {
     }
     if (!m_heading && !m_reportedMissing) {
         m_reportedMissing = true;
-        Log::Print("CameraControl on \"" + gameObject().Path() +
-                   "\": cont is not set to a character controller; the camera only follows");
+        Log::Warn("CameraControl on \"" + gameObject().Path() +
+                  "\": cont is not set to a character controller; the camera only follows");
     }
     return m_heading;
 }

@@ -19,7 +19,7 @@ void Add(ClipBuilder& builder) {
     std::string error;
     auto clip = builder.Build(&error);
     if (!clip) {
-        Log::Print("character clips: " + error);
+        Log::Warn("character clips: " + error);
         return;
     }
     ClipLibrary::Register(std::move(clip));

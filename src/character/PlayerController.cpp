@@ -155,8 +155,8 @@ void PlayerController::Start() {
     const int count = static_cast<int>(data->skins.size());
     const int index = AI ? BotSkin(count, data->selectedskin) : data->selectedskin;
     if (index < 0 || index >= count) {
-        Log::Print(gameObject().Path() + ": PlayerController: skin " + std::to_string(index) +
-                   " is outside the game data's " + std::to_string(count) + " skins");
+        Log::Warn(gameObject().Path() + ": PlayerController: skin " + std::to_string(index) +
+                  " is outside the game data's " + std::to_string(count) + " skins");
         return;
     }
     skin->SetMaterial(data->skins[static_cast<size_t>(index)].mat);

@@ -37,8 +37,8 @@ void CountDowner::Update() {
         if (UI) UI->sprite = countUI[static_cast<size_t>(k)];
     } else if (!m_reportedPictures) {
         m_reportedPictures = true;
-        Log::Print("CountDowner on " + gameObject().Path() + ": no picture for " +
-                   std::to_string(k) + " seconds left; countUI needs StartTime + 1 entries");
+        Log::Warn("CountDowner on " + gameObject().Path() + ": no picture for " +
+                  std::to_string(k) + " seconds left; countUI needs StartTime + 1 entries");
     }
     timer -= Time::DeltaTime();
     if (timer <= 0.0f) {

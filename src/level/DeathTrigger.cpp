@@ -30,8 +30,8 @@ bool DeathTrigger::HasSpawnPoint() {
     if (spawnPoint) return true;
     if (!m_reportedSpawn) {
         m_reportedSpawn = true;
-        Log::Print("DeathTrigger on " + gameObject().Path() +
-                   ": no spawnPoint; nothing that falls in is put back");
+        Log::Warn("DeathTrigger on " + gameObject().Path() +
+                  ": no spawnPoint; nothing that falls in is put back");
     }
     return false;
 }

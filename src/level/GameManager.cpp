@@ -113,9 +113,9 @@ void GameManager::Start() {
             numofPlayer = d.PlayerNum[p];
             QE = quota[p];
         } else {
-            Log::Print("GameManager: the game data has no player count or quota for run position " +
-                       std::to_string(p) + "; the level keeps numofPlayer " +
-                       std::to_string(numofPlayer) + " and QE " + std::to_string(QE));
+            Log::Warn("GameManager: the game data has no player count or quota for run position " +
+                      std::to_string(p) + "; the level keeps numofPlayer " +
+                      std::to_string(numofPlayer) + " and QE " + std::to_string(QE));
         }
     }
 

@@ -65,7 +65,7 @@ int LevelSequence::GetNextLevel() {
 
 void LevelSequence::PlayGame() {
     if (seq.empty()) {
-        Log::Print("LevelSequence: PlayGame with no level chosen; staying in this scene");
+        Log::Warn("LevelSequence: PlayGame with no level chosen; staying in this scene");
         return;
     }
     LoadLevel(seq.back());

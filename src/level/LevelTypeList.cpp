@@ -7,6 +7,8 @@ void RegisterLevelTypes() {
     WOBBLE_REGISTER(CountDowner);
     WOBBLE_REGISTER(DeathTrigger);
     WOBBLE_REGISTER(DontDestroy);
+    WOBBLE_REGISTER(LevelSounds);
+    WOBBLE_REGISTER(SplashFx);
     WOBBLE_REGISTER(ElimintedTrigger);
     WOBBLE_REGISTER(FootBallTouch);
     WOBBLE_REGISTER(GameManager);

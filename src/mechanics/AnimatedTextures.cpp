@@ -14,7 +14,7 @@ WOBBLE_COMPONENT(AnimatedTextures) {
 
 void AnimatedTextures::Start() {
     if (!mat) {
-        Log::Print("AnimatedTextures on " + gameObject().Path() + ": no material (mat) to scroll");
+        Log::Warn("AnimatedTextures on " + gameObject().Path() + ": no material (mat) to scroll");
         return;
     }
     curX = mat->textureOffset.x;

@@ -119,8 +119,8 @@ void BallThrow::Update() {
 void BallThrow::Createitem() {
     if (item.empty() || !throwPoint) {
         if (!m_toldNoItem)
-            Log::Print("BallThrow on " + gameObject().Path() +
-                       (item.empty() ? ": nothing to throw (item is empty)" : ": no throwPoint"));
+            Log::Warn("BallThrow on " + gameObject().Path() +
+                      (item.empty() ? ": nothing to throw (item is empty)" : ": no throwPoint"));
         m_toldNoItem = true;
         return;
     }
@@ -128,7 +128,7 @@ void BallThrow::Createitem() {
     const Template* chosen = item[static_cast<size_t>(picked)];
     if (!chosen) {
         if (!m_toldNoItem)
-            Log::Print("BallThrow on " + gameObject().Path() + ": an item entry is null");
+            Log::Warn("BallThrow on " + gameObject().Path() + ": an item entry is null");
         m_toldNoItem = true;
         return;
     }
@@ -140,8 +140,8 @@ void BallThrow::Createitem() {
     if (auto* body = copy->GetComponent<Rigidbody>()) {
         body->AddForce(throwPoint->forward() * Force, ForceMode::Force);
     } else if (!m_toldNoBody) {
-        Log::Print("BallThrow on " + gameObject().Path() + ": " + chosen->path() +
-                   " has no Rigidbody, so it cannot be thrown");
+        Log::Warn("BallThrow on " + gameObject().Path() + ": " + chosen->path() +
+                  " has no Rigidbody, so it cannot be thrown");
         m_toldNoBody = true;
     }
     if (!reused) Destroy(copy, DestroyTime);

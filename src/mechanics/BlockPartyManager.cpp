@@ -18,7 +18,7 @@ void BlockPartyManager::LateUpdate() {
     if (!Seg1 || !Seg2) {
         // A scene fault: said once, and the level then never ends through the walls.
         if (!m_reported)
-            Log::Print(gameObject().Path() + ": BlockPartyManager needs both trains (Seg1, Seg2)");
+            Log::Warn(gameObject().Path() + ": BlockPartyManager needs both trains (Seg1, Seg2)");
         m_reported = true;
         return;
     }

@@ -26,9 +26,9 @@ void DoorDash::Start() {
     int wanted = ActiveDoor;
     if (wanted > doors) {
         // More than the row has cannot be drawn distinct: the whole row opens.
-        Log::Print("DoorDash on " + gameObject().Path() + ": ActiveDoor " +
-                   std::to_string(ActiveDoor) + " is more than its " + std::to_string(doors) +
-                   " doors; every door is passable");
+        Log::Warn("DoorDash on " + gameObject().Path() + ": ActiveDoor " +
+                  std::to_string(ActiveDoor) + " is more than its " + std::to_string(doors) +
+                  " doors; every door is passable");
         wanted = doors;
     }
     use.reserve(static_cast<size_t>(wanted));

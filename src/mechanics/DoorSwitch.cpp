@@ -32,7 +32,7 @@ NavMeshObstacle* DoorSwitch::Obstacle() {
     NavMeshObstacle* obstacle = GetComponent<NavMeshObstacle>();
     if (!obstacle && !m_toldNoObstacle) {
         m_toldNoObstacle = true;
-        Log::Print("DoorSwitch on " + gameObject().Path() + ": the door has no NavMeshObstacle");
+        Log::Warn("DoorSwitch on " + gameObject().Path() + ": the door has no NavMeshObstacle");
     }
     return obstacle;
 }
@@ -46,7 +46,7 @@ void DoorSwitch::Activate() {
         bounce->SetEnabled(false);
     } else if (!m_toldNoBounce) {
         m_toldNoBounce = true;
-        Log::Print("DoorSwitch on " + gameObject().Path() + ": the door has no Bounce");
+        Log::Warn("DoorSwitch on " + gameObject().Path() + ": the door has no Bounce");
     }
     std::vector<Collider*> colliders;
     gameObject().GetComponents(colliders);

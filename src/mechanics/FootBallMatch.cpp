@@ -40,7 +40,7 @@ void ShowNumber(Text* label, int n) {
 
 void FootBallMatch::Start() {
     if (!Ball || !SpawnPoint) {
-        Log::Print(gameObject().Path() + ": FootBallMatch needs its Ball and SpawnPoint");
+        Log::Warn(gameObject().Path() + ": FootBallMatch needs its Ball and SpawnPoint");
     } else {
         for (int b = 0; b < 2; ++b) {
             GameObject* made = Instantiate(*Ball, SpawnPoint->position(), SpawnPoint->rotation());

@@ -20,9 +20,9 @@ WOBBLE_COMPONENT(GoalTrigger) {
 void GoalTrigger::Start() {
     if ((!manger || !trig) && !m_told) {
         m_told = true;
-        Log::Print(gameObject().Path() +
-                   ": GoalTrigger needs its match (manger) and respawn "
-                   "volume (trig); nothing is counted or put back");
+        Log::Warn(gameObject().Path() +
+                  ": GoalTrigger needs its match (manger) and respawn "
+                  "volume (trig); nothing is counted or put back");
     }
 }
 

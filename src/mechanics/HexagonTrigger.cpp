@@ -34,8 +34,8 @@ void HexagonTrigger::Awake() {
     m_removeAt = std::numeric_limits<double>::infinity();
     m_animator = GetComponent<Animator>();
     if (!m_animator)
-        Log::Print("HexagonTrigger on " + gameObject().Path() +
-                   ": no Animator on the tile, it drops without its animation");
+        Log::Warn("HexagonTrigger on " + gameObject().Path() +
+                  ": no Animator on the tile, it drops without its animation");
     // The copy is made now, at load, so a tile giving way in play allocates nothing.
     if (auto* r = GetComponentInChildren<MeshRenderer>()) m_material = r->material();
     // Frame work only for a tile that has something to do each frame.

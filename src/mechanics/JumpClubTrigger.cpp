@@ -22,7 +22,7 @@ constexpr float kPulseSeconds = 0.2f;
 void JumpClubTrigger::Start() {
     if (!rot && !m_toldNoSpinner) {
         m_toldNoSpinner = true;
-        Log::Print(gameObject().Path() + ": JumpClubTrigger has no spinner (rot); it stays put");
+        Log::Warn(gameObject().Path() + ": JumpClubTrigger has no spinner (rot); it stays put");
     }
 }
 

@@ -59,8 +59,8 @@ Rigidbody* TorqueBody(Component& turner, bool rigid) {
     if (!rigid) return nullptr;
     auto* body = turner.GetComponent<Rigidbody>();
     if (!body)
-        Log::Print(turner.gameObject().Path() + ": " + std::string(turner.type()->name) +
-                   " is rigid but has no Rigidbody on its object; it stays still");
+        Log::Warn(turner.gameObject().Path() + ": " + std::string(turner.type()->name) +
+                  " is rigid but has no Rigidbody on its object; it stays still");
     return body;
 }
 

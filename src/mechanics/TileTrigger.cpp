@@ -48,9 +48,9 @@ void TileTrigger::OnTriggerEnter(Collider& other) {
     }
     if (wait >= kReturnAfterTouch && !m_toldWait) {
         // Taken literally, the return would come first and the tile would drop for good.
-        Log::Print("TileTrigger on " + gameObject().Path() + ": wait " + std::to_string(wait) +
-                   " s is not below the 4 s return; the tile comes back " +
-                   std::to_string(kDownTime) + " s after it drops");
+        Log::Warn("TileTrigger on " + gameObject().Path() + ": wait " + std::to_string(wait) +
+                  " s is not below the 4 s return; the tile comes back " +
+                  std::to_string(kDownTime) + " s after it drops");
         m_toldWait = true;
     }
     Invoke("Setfalse", wait);
@@ -70,8 +70,8 @@ void TileTrigger::Setfalse() {
         }
         m_toe->Remember(*this);
     } else if (!m_toldNoToe) {
-        Log::Print("TileTrigger on " + gameObject().Path() +
-                   ": no TipToe above the tile, so its drop leaves no obstacle");
+        Log::Warn("TileTrigger on " + gameObject().Path() +
+                  ": no TipToe above the tile, so its drop leaves no obstacle");
         m_toldNoToe = true;
     }
     if (auto* o = LevelEvents::Observer()) o->TileRemoved(gameObject());

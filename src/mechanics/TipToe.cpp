@@ -24,7 +24,7 @@ void TipToe::Awake() {
     // Drawn as the field wakes, before the first frame: the navigation bake at the start of
     // that frame then sees the shown layout's tiles alone.
     if (TileSet.empty()) {
-        Log::Print("TipToe on " + gameObject().Path() + ": TileSet is empty, no layout to show");
+        Log::Warn("TipToe on " + gameObject().Path() + ": TileSet is empty, no layout to show");
         return;
     }
     for (GameObject* entry : TileSet)
@@ -34,8 +34,8 @@ void TipToe::Awake() {
         shown->SetActive(true);
         m_layout = drawn;
     } else {
-        Log::Print("TipToe on " + gameObject().Path() + ": TileSet entry " + std::to_string(drawn) +
-                   " is null");
+        Log::Warn("TipToe on " + gameObject().Path() + ": TileSet entry " + std::to_string(drawn) +
+                  " is null");
     }
 }
 

@@ -34,8 +34,8 @@ WOBBLE_COMPONENT(CharacterSelection) {
 
 void CharacterSelection::Start() {
     if (!data || !uiprefab || !UIParent) {
-        Log::Print(gameObject().Path() +
-                   ": CharacterSelection: needs data, uiprefab and UIParent; the shop stays empty");
+        Log::Warn(gameObject().Path() +
+                  ": CharacterSelection: needs data, uiprefab and UIParent; the shop stays empty");
         return;
     }
     _data.reserve(data->skins.size());
@@ -43,7 +43,7 @@ void CharacterSelection::Start() {
         GameObject* button = Instantiate(*uiprefab, &UIParent->gameObject());
         SkinData* skin = button ? button->GetComponent<SkinData>() : nullptr;
         if (!skin) {
-            Log::Print(gameObject().Path() + ": CharacterSelection: uiprefab has no SkinData");
+            Log::Warn(gameObject().Path() + ": CharacterSelection: uiprefab has no SkinData");
             return;
         }
         skin->count = static_cast<int>(i);
@@ -62,8 +62,8 @@ void CharacterSelection::Start() {
 void CharacterSelection::ChangeSkin(int i) {
     if (!data) return;
     if (i < 0 || i >= static_cast<int>(data->skins.size())) {
-        Log::Print(gameObject().Path() + ": CharacterSelection: no skin " + std::to_string(i) +
-                   " (the game data holds " + std::to_string(data->skins.size()) + ")");
+        Log::Warn(gameObject().Path() + ": CharacterSelection: no skin " + std::to_string(i) +
+                  " (the game data holds " + std::to_string(data->skins.size()) + ")");
         return;
     }
     currentskin = i;

@@ -10,6 +10,7 @@ namespace GameSettings {
 inline constexpr std::string_view kMusicVolume = "settings.musicVol";
 // Mixer level of the sound effects group, dB (whole numbers, -80 silent .. 0 full).
 inline constexpr std::string_view kEffectsVolume = "settings.sfxVol";
+// Camera shake and hit-stop: FxModule::kShakeOffPref ("settings.cameraShakeOff"), 1 off.
 // The control mode as the input router stores it: 1 keyboard, 2 touch; 0 never chosen.
 inline constexpr std::string_view kControlMode = "settings.controlMode";
 

@@ -74,9 +74,9 @@ void LevelSelector::Start() {
         if (n < data->PlayerNum.size()) {
             TotalPlayer = data->PlayerNum[n];
         } else {
-            Log::Print(gameObject().Path() +
-                       ": LevelSelector: the game data's PlayerNum has no entry for run position " +
-                       std::to_string(n) + "; the count starts full");
+            Log::Warn(gameObject().Path() +
+                      ": LevelSelector: the game data's PlayerNum has no entry for run position " +
+                      std::to_string(n) + "; the count starts full");
             TotalPlayer = Find;
         }
     }
@@ -142,9 +142,9 @@ void LevelSelector::Update() {
 void LevelSelector::ShowCard() {
     if (level < 0 || level >= static_cast<int>(data->Levels.size())) {
         if (!m_reportedCard)
-            Log::Print(gameObject().Path() + ": LevelSelector: level " + std::to_string(level) +
-                       " is outside the game data's " + std::to_string(data->Levels.size()) +
-                       " levels (16 are needed)");
+            Log::Warn(gameObject().Path() + ": LevelSelector: level " + std::to_string(level) +
+                      " is outside the game data's " + std::to_string(data->Levels.size()) +
+                      " levels (16 are needed)");
         m_reportedCard = true;
         return;
     }

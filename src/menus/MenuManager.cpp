@@ -43,9 +43,9 @@ void MenuManager::Start() {
         if (s >= 0 && s < count)
             Playermat->SetMaterial(data->skins[static_cast<size_t>(s)].mat);
         else
-            Log::Print(gameObject().Path() + ": MenuManager: the selected skin " +
-                       std::to_string(s) + " is outside the game data's " + std::to_string(count) +
-                       " skins; the showroom keeps its look");
+            Log::Warn(gameObject().Path() + ": MenuManager: the selected skin " +
+                      std::to_string(s) + " is outside the game data's " + std::to_string(count) +
+                      " skins; the showroom keeps its look");
     }
     if (!PointPlus::manager || PointPlus::manager->destroyed()) {
         GameObject* carrier = Engine::Current().CreateObject("PointPlus");
@@ -70,9 +70,9 @@ bool MenuManager::StoreReady() {
     if (data && GameSettings::HaveStore()) return true;
     if (!m_reportedNoStore) {
         m_reportedNoStore = true;
-        Log::Print(gameObject().Path() + ": MenuManager: " +
-                   (data ? "this engine has no preferences store" : "no game data is set") +
-                   "; progress is neither loaded nor saved");
+        Log::Warn(gameObject().Path() + ": MenuManager: " +
+                  (data ? "this engine has no preferences store" : "no game data is set") +
+                  "; progress is neither loaded nor saved");
     }
     return false;
 }
@@ -87,8 +87,8 @@ void MenuManager::LoadData() {
 
 void MenuManager::ActiveMenu(int i) {
     if (i < 0 || i >= static_cast<int>(MenuList.size())) {
-        Log::Print(gameObject().Path() + ": MenuManager: no menu panel " + std::to_string(i) +
-                   " (MenuList holds " + std::to_string(MenuList.size()) + ")");
+        Log::Warn(gameObject().Path() + ": MenuManager: no menu panel " + std::to_string(i) +
+                  " (MenuList holds " + std::to_string(MenuList.size()) + ")");
         return;
     }
     if (GameObject* panel = MenuList[static_cast<size_t>(i)]) panel->SetActive(true);

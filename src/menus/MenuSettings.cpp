@@ -63,8 +63,8 @@ void MenuSettings::SaveSfxLevel(float dB) {
 
 void MenuSettings::SetControlMode(int mode) {
     if (mode != kKeyboard && mode != kTouch) {
-        Log::Print(gameObject().Path() + ": MenuSettings: control mode " + std::to_string(mode) +
-                   " is neither 1 (keyboard) nor 2 (touch)");
+        Log::Warn(gameObject().Path() + ": MenuSettings: control mode " + std::to_string(mode) +
+                  " is neither 1 (keyboard) nor 2 (touch)");
         return;
     }
     m_mode = mode;

@@ -5,9 +5,11 @@
 
 void RegisterMenuTypes() {
     WOBBLE_REGISTER(CharacterSelection);
+    WOBBLE_REGISTER(CoinJingle);
     WOBBLE_REGISTER(ControlModeSetting);
     WOBBLE_REGISTER(DevKeysSetting);
     WOBBLE_REGISTER(LevelSelector);
+    WOBBLE_REGISTER(ShakeSetting);
     WOBBLE_REGISTER(LevelStrip);
     WOBBLE_REGISTER(MenuManager);
     WOBBLE_REGISTER(MenuSettings);

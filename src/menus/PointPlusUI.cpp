@@ -73,7 +73,7 @@ void PointPlusUI::AddPoint(bool IsWin) {
     m_awarded = true;
     m_doubled = false;
     if (!data) {
-        Log::Print(gameObject().Path() + ": PointPlusUI: no game data is set; nothing awarded");
+        Log::Warn(gameObject().Path() + ": PointPlusUI: no game data is set; nothing awarded");
         return;
     }
     if (IsWin) {
@@ -126,8 +126,8 @@ void PointPlusUI::Close() {
 void PointPlusUI::AskForInterstitial() {
     const auto& glue = gameObject().engine()->Live<AdsManager>();
     if (glue.empty()) {
-        Log::Print(gameObject().Path() +
-                   ": PointPlusUI: no advertising glue in the scene; no ad asked for");
+        Log::Warn(gameObject().Path() +
+                  ": PointPlusUI: no advertising glue in the scene; no ad asked for");
         return;
     }
     glue.front()->showInterstitial();
@@ -137,7 +137,7 @@ void PointPlusUI::Save() {
     if (menu)
         menu->SaveData();
     else
-        Log::Print(gameObject().Path() + ": PointPlusUI: no menu is set; the award is not saved");
+        Log::Warn(gameObject().Path() + ": PointPlusUI: no menu is set; the award is not saved");
 }
 
 void PointPlusUI::ShowCrowns(int crowns) {

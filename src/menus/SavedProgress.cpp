@@ -26,8 +26,8 @@ void Read(GameData& data) {
         data.selectedskin = skin;
     } else {
         data.selectedskin = 0;
-        Log::Print("SavedProgress: the saved skin " + std::to_string(skin) + " is outside the " +
-                   std::to_string(data.skins.size()) + " skins; wearing skin 0");
+        Log::Warn("SavedProgress: the saved skin " + std::to_string(skin) + " is outside the " +
+                  std::to_string(data.skins.size()) + " skins; wearing skin 0");
     }
     // The selector steps on from the saved level and puts level + 2 into the run: a level
     // outside the sixteen would put the selector itself or a demo scene there.
@@ -36,8 +36,8 @@ void Read(GameData& data) {
         data.currentLevel = level;
     } else {
         data.currentLevel = 0;
-        Log::Print("SavedProgress: the saved level " + std::to_string(level) + " is outside 0.." +
-                   std::to_string(GameData::kLevelCount - 1) + "; starting from level 0");
+        Log::Warn("SavedProgress: the saved level " + std::to_string(level) + " is outside 0.." +
+                  std::to_string(GameData::kLevelCount - 1) + "; starting from level 0");
     }
     // Skin 0 is the free one: owned as the game data says, whatever the store holds.
     for (size_t i = 1; i < data.skins.size(); ++i)

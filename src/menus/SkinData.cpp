@@ -25,7 +25,7 @@ void SkinData::Start() {
     if (m_button) m_button->AddListener([this] { click(); });
     sel = GetComponentInParent<CharacterSelection>();
     if (!sel) {
-        Log::Print(gameObject().Path() + ": SkinData: no CharacterSelection among its parents");
+        Log::Warn(gameObject().Path() + ": SkinData: no CharacterSelection among its parents");
         return;
     }
     data = sel->data;

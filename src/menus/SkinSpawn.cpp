@@ -18,8 +18,8 @@ void SkinSpawn::Start() {
     const int count = static_cast<int>(data->skins.size());
     const int s = data->selectedskin;
     if (s < 0 || s >= count) {
-        Log::Print(gameObject().Path() + ": SkinSpawn: the selected skin " + std::to_string(s) +
-                   " is outside the game data's " + std::to_string(count) + " skins");
+        Log::Warn(gameObject().Path() + ": SkinSpawn: the selected skin " + std::to_string(s) +
+                  " is outside the game data's " + std::to_string(count) + " skins");
         return;
     }
     skin->SetMaterial(data->skins[static_cast<size_t>(s)].mat);

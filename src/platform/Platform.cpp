@@ -12,6 +12,7 @@
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Fx.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/SceneFiles.h"
 #include "platform/services/Ads.h"
@@ -58,6 +59,8 @@ std::unique_ptr<Engine> CreateEngine(const PlatformOptions& options) {
     // Made sounds are kept in the data folder, so the next start reads them.
     AddAudioModules(*engine, !options.headless,
                     SoundCache::FolderIn(engine->Service<PlatformContext>()->dataDir()));
+    // Effects the player sees and the simulation never does (dust, stars, shake).
+    AddFxModule(*engine);
     engine->AddModule(std::make_unique<SocialService>());
     // The advertising service is the process's one; the run's setting says how it loads.
     Ads::SetReadiness(options.adsReadiness);

@@ -2,6 +2,7 @@
 
 #include "character/PlayerController.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Reflect.h"
@@ -13,6 +14,7 @@ WOBBLE_COMPONENT(Bounce) {
     WOBBLE_FIELD(Ragdoll);
     WOBBLE_FIELD(WaitConvertRagdoll);
     WOBBLE_FIELD(EnemyHalf);
+    WOBBLE_FIELD(bounceSound);
 }
 
 void Bounce::OnCollisionEnter(const Collision& collision) {
@@ -27,6 +29,8 @@ void Bounce::OnCollisionEnter(const Collision& collision) {
     if (Ragdoll)
         if (auto* rag = other->GetComponent<RagdollSystem>()) rag->StartRoutine(ChangeRagdoll(rag));
     if (auto* anim = GetComponent<Animator>()) anim->Play("Push");
+    if (bounceSound)
+        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(bounceSound);
 }
 
 Routine Bounce::ChangeRagdoll(RagdollSystem* rag) {

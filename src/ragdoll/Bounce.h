@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+class AudioClip;
 class RagdollSystem;
 struct Collision;
 
@@ -23,6 +24,9 @@ public:
     float WaitConvertRagdoll = 0.1f;
     // Bots are pushed at half speed.
     bool EnemyHalf = false;
+    // Played once per push through the obstacle's own audio source (heard from where the
+    // obstacle is when that source is spatial); null, or no source, plays nothing.
+    AudioClip* bounceSound = nullptr;
 
     void OnCollisionEnter(const Collision& collision) override;
 

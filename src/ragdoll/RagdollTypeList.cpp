@@ -5,6 +5,7 @@
 
 void RegisterRagdollTypes() {
     WOBBLE_REGISTER(Bounce);
+    WOBBLE_REGISTER(CharacterJuice);
     WOBBLE_REGISTER(PlayerStates);
     WOBBLE_REGISTER(RagdollDemo);
     WOBBLE_REGISTER(RagdollSystem);

@@ -33,7 +33,7 @@ void SocialSdkStarter::OnApplicationPause(bool paused) {
 void SocialSdkStarter::ReportActivation() {
     SocialService* social = Social::Current();
     if (!social) {
-        Log::Print(gameObject().Path() + ": SocialSdkStarter: this engine has no social service");
+        Log::Warn(gameObject().Path() + ": SocialSdkStarter: this engine has no social service");
         return;
     }
     if (social->IsInitialized()) {

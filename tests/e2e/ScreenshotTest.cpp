@@ -103,6 +103,23 @@ TEST(Screenshot, APictureThatCannotBeWrittenFailsTheRun) {
         << run.err;
 }
 
+TEST(Screenshot, AWindowedGameKeepsItsDeveloperSummaryToItselfUnlessAsked) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "--summary" : "a player's window");
+        e2e::ScratchDir dir;
+        std::vector<std::string> args = {
+            "--scene", "19",       "--frames", "3",          "--width",
+            "64",      "--height", "64",       "--data-dir", (dir / "data").string()};
+        if (asked) args.push_back("--summary");
+        const auto run = e2e::RunWobble(dir, args,
+                                        std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                                            kNoDriverLeakCheck + " " + e2e::Xvfb());
+        ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+        EXPECT_EQ(run.out.find("state ") != std::string::npos, asked) << run.out;
+    }
+}
+
 TEST(Screenshot, WithoutADisplayTheProgramSaysSoAndWritesNothing) {
     e2e::ScratchDir dir;
     const auto run = e2e::RunWobble(dir, {"--scene", "19", "--frames", "3", "--screenshot",

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "app/HeadlessRunner.h"
 #include "e2e/E2eSupport.h"
@@ -48,6 +50,14 @@ TEST(Soak, RunsBackToBackLeaveTheProcessAsTheFirstRunLeftIt) {
     EXPECT_EQ(r.runs[1].crowns, wins);
     // The report's levels are the last run's.
     EXPECT_EQ(r.levels.size(), r.runs[1].levels.size());
+    // Between them the two runs give every sound of the game its turn: the result stings and
+    // windows, the reward's coins, bumpers, splashes, and footsteps, which in an autoplayed
+    // run are all the bots' (the autoplayed player has no input axes to step with).
+    const std::map<std::string, uint64_t> heard(r.sounds.begin(), r.sounds.end());
+    for (const char* sound : {"win", "lose", "qualify", "eliminated", "coin", "bounce", "splash",
+                              "footstep1", "footstep2", "footstep3", "footstep4", "jump", "hit",
+                              "countdown", "music_level", "music_menu", "ui_click"})
+        EXPECT_TRUE(heard.contains(sound)) << sound << " was never played";
 #if !defined(__SANITIZE_ADDRESS__)
     // Address sanitising holds freed memory back on purpose, so memory is judged only in
     // plain builds: a few megabytes of allocator slack, not a level's worth per run.

@@ -66,6 +66,27 @@ TEST(WobbleProgram, ReportDescribesTheRun) {
     EXPECT_NE(run.out.find(hash), std::string::npos) << run.out;
 }
 
+TEST(WobbleProgram, TheConsoleShowsTheGamesOwnLinesOnlyWhenVerbose) {
+    // A level logs how many characters it found ("20"): the log and the report keep it, the
+    // console shows it only to a developer who asked.
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        e2e::ScratchDir dir;
+        std::vector<std::string> args = {"--headless",  "--scene",    "2",
+                                         "--frames",    "5",          "--report",
+                                         "report.json", "--data-dir", (dir / "data").string()};
+        if (verbose) args.push_back("--verbose");
+        const auto run = e2e::RunWobble(dir, args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const json r = ReadReport(dir / "report.json");
+        const auto& log = r["log"];
+        EXPECT_NE(std::find(log.begin(), log.end(), "20"), log.end()) << log;
+        const bool shown =
+            run.err.rfind("20\n", 0) == 0 || run.err.find("\n20\n") != std::string::npos;
+        EXPECT_EQ(shown, verbose) << run.err;
+    }
+}
+
 TEST(WobbleProgram, SameCommandGivesTheSameReport) {
     e2e::ScratchDir dir;
     const auto first = e2e::RunWobble(dir, PlaygroundArgs(dir, "3", "first.json"));

@@ -7,6 +7,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Fx.h"
 #include "platform/services/Social.h"
 
 SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
@@ -24,6 +25,7 @@ SceneHarness::SceneHarness(uint64_t seed, std::filesystem::path assetDir) {
     AddNavModules(*m_engine);
     AddAnimationModules(*m_engine);
     AddAudioModules(*m_engine, false);
+    AddFxModule(*m_engine);
     m_engine->AddModule(std::make_unique<SocialService>());
 }
 

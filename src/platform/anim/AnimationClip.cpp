@@ -294,7 +294,7 @@ std::shared_ptr<AnimationClip> ClipBuilder::Build(std::string* error) {
     if (error)
         *error = msg;
     else
-        Log::Print(msg);
+        Log::Warn(msg);
     return nullptr;
 }
 

@@ -49,8 +49,8 @@ void Animator::Awake() {
     if (auto* module = Engine::Current().Module<AnimationModule>())
         module->Add(this);
     else
-        Log::Print("Animator on " + gameObject().Path() +
-                   ": the engine has no animation module, so nothing will animate");
+        Log::Warn("Animator on " + gameObject().Path() +
+                  ": the engine has no animation module, so nothing will animate");
     // Game code may have played a state before the object first woke; keep it.
     if (m_bound != controller || !m_bindTried) Bind();
 }
@@ -79,7 +79,7 @@ void Animator::Complain(std::string_view what, std::string_view name, int layer)
     std::string line = "Animator on " + gameObject().Path() + ": " + std::string(what);
     if (!name.empty()) line += "\"" + std::string(name) + "\"";
     if (layer != kNoLayer) line += (name.empty() ? " " : " on layer ") + std::to_string(layer);
-    Log::Print(line);
+    Log::Warn(line);
 }
 
 bool Animator::Bind() {

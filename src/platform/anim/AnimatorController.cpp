@@ -443,7 +443,7 @@ std::shared_ptr<AnimatorController> ControllerBuilder::Build(std::string* error)
     if (error)
         *error = msg;
     else
-        Log::Print(msg);
+        Log::Warn(msg);
     return nullptr;
 }
 

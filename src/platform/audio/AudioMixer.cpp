@@ -61,6 +61,7 @@ void WritePath(const GameObject* object, char* out, size_t size) {
 AudioMixer::AudioMixer(int voices, int logSize)
     : m_voices(static_cast<size_t>(std::max(voices, 1))),
       m_log(static_cast<size_t>(std::max(logSize, 1))) {
+    m_clipPlays.reserve(kCountedClips);
     for (auto& b : m_bus) b.assign(static_cast<size_t>(2 * kChunk), 0.0f);
 }
 
@@ -133,6 +134,9 @@ AudioMixer::Voice AudioMixer::Play(const PlayRequest& r) {
     v.scale = std::max(r.scale, 0.0f);
     v.volume = std::clamp(r.volume, 0.0f, 1.0f);
     v.pitch = r.pitch;
+    const float pan = std::isnan(r.pan) ? 0.0f : std::clamp(r.pan, -1.0f, 1.0f);
+    v.left = std::min(1.0f, 1.0f - pan);
+    v.right = std::min(1.0f, 1.0f + pan);
     v.loop = r.loop;
     v.oneShot = r.oneShot;
     v.group = r.group;
@@ -150,6 +154,12 @@ AudioMixer::Voice AudioMixer::Play(const PlayRequest& r) {
     rec.oneShot = r.oneShot;
     rec.group = r.group;
     ++m_plays;
+    auto counted = std::find_if(m_clipPlays.begin(), m_clipPlays.end(),
+                                [&](const ClipPlays& c) { return c.clip == r.clip; });
+    if (counted != m_clipPlays.end())
+        ++counted->plays;
+    else if (m_clipPlays.size() < m_clipPlays.capacity())
+        m_clipPlays.push_back({r.clip, 1});
     return {slot, generation};
 }
 
@@ -240,12 +250,12 @@ void AudioMixer::MixVoice(VoiceState& v, int frames) {
         if (stereo) {
             const float l = s[2 * frame] + (s[2 * next] - s[2 * frame]) * t;
             const float r = s[2 * frame + 1] + (s[2 * next + 1] - s[2 * frame + 1]) * t;
-            bus[2 * i] += l * g;
-            bus[2 * i + 1] += r * g;
+            bus[2 * i] += l * g * v.left;
+            bus[2 * i + 1] += r * g * v.right;
         } else {
             const float m = (s[frame] + (s[next] - s[frame]) * t) * g;
-            bus[2 * i] += m;
-            bus[2 * i + 1] += m;
+            bus[2 * i] += m * v.left;
+            bus[2 * i + 1] += m * v.right;
         }
         v.position += step;
         // Ends as soon as it is past its last frame, not a sample later.
@@ -319,6 +329,14 @@ std::vector<AudioMixer::PlayRecord> AudioMixer::PlayLog() const {
 uint64_t AudioMixer::playCount() const {
     std::lock_guard lock(m_mutex);
     return m_plays;
+}
+
+std::vector<AudioMixer::ClipPlays> AudioMixer::PlaysByClip() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<ClipPlays> out = m_clipPlays;
+    std::sort(out.begin(), out.end(),
+              [](const ClipPlays& a, const ClipPlays& b) { return a.clip->name < b.clip->name; });
+    return out;
 }
 
 void AudioMixer::ClearLog() {

@@ -61,6 +61,8 @@ public:
         // The source's volume (0..1) and pitch (playback rate, > 0); both follow the source.
         float volume = 1.0f;
         float pitch = 1.0f;
+        // Left (-1) .. centre (0) .. right (1), for the whole sound.
+        float pan = 0.0f;
         bool loop = false;
         bool oneShot = false;
         AudioGroup group = AudioGroup::SFX;
@@ -106,6 +108,13 @@ public:
     std::vector<PlayRecord> PlayLog() const;
     // Plays since the start or the last ClearLog, including any the log no longer holds.
     uint64_t playCount() const;
+    // Plays of each clip since the start (ClearLog does not forget them), by the clip's name,
+    // in name order; the log keeps only the latest plays, this keeps every clip ever played.
+    struct ClipPlays {
+        const AudioClip* clip = nullptr;
+        uint64_t plays = 0;
+    };
+    std::vector<ClipPlays> PlaysByClip() const;
     void ClearLog();
 
 private:
@@ -116,6 +125,8 @@ private:
         float scale = 1.0f;
         float volume = 1.0f;
         float pitch = 1.0f;
+        // Gains of the left and right channel, from the request's pan.
+        float left = 1.0f, right = 1.0f;
         bool loop = false;
         bool oneShot = false;
         bool active = false;
@@ -146,6 +157,9 @@ private:
     // Per group: kChunk stereo frames.
     std::array<std::vector<float>, 3> m_bus;
     std::vector<PlayRecord> m_log;
+    // Made with room for every clip a game has, so counting a play allocates nothing.
+    static constexpr int kCountedClips = 128;
+    std::vector<ClipPlays> m_clipPlays;
     size_t m_logNext = 0;
     uint64_t m_plays = 0;
 };

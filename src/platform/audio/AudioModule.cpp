@@ -32,7 +32,7 @@ AudioModule::AudioModule(Engine& engine, bool realDevice, std::filesystem::path 
         if (device->Open(error)) {
             m_sdl = std::move(device);
         } else {
-            Log::Print("Audio: no sound device (" + error + "); playing silently");
+            Log::Warn("Audio: no sound device (" + error + "); playing silently");
         }
     }
     if (!m_sdl) m_null = std::make_unique<NullAudioDevice>(m_mixer, [this] { MakePendingClips(); });
@@ -79,7 +79,7 @@ void AudioModule::MakePendingClips() {
         if (made && made->channels == c->channels && made->frames() == c->pendingFrames)
             c->samples = made->samples;
         else
-            Log::Print("Audio: clip \"" + name + "\" did not come out as long as promised");
+            Log::Warn("Audio: clip \"" + name + "\" did not come out as long as promised");
     }
 }
 

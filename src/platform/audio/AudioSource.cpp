@@ -3,6 +3,9 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+
+#include <algorithm>
 #include "platform/scene/Reflect.h"
 
 WOBBLE_ENUM(AudioGroup, {{"Master", AudioGroup::Master},
@@ -16,6 +19,9 @@ WOBBLE_COMPONENT(AudioSource) {
     WOBBLE_FIELD(loop);
     WOBBLE_FIELD(playOnAwake);
     WOBBLE_FIELD(outputGroup);
+    WOBBLE_FIELD(spatial);
+    WOBBLE_FIELD(minDistance);
+    WOBBLE_FIELD(maxDistance);
     WOBBLE_METHOD(Play);
     WOBBLE_METHOD(Stop);
 }
@@ -35,7 +41,30 @@ AudioMixer::PlayRequest AudioSource::Request(AudioClip* sound) const {
     r.object = &gameObject();
     r.time = Time::GameTime();
     r.frame = Time::FrameCount();
+    float gain = 1.0f, pan = 0.0f;
+    if (spatial && Heard(gain, pan)) {
+        r.scale = gain;
+        r.pan = pan;
+    }
     return r;
+}
+
+bool AudioSource::Heard(float& gain, float& pan) const {
+    return HeardAt(transform().position(), gain, pan);
+}
+
+bool AudioSource::HeardAt(const Vector3& where, float& gain, float& pan) const {
+    const Camera* listener = Camera::main();
+    if (!listener) return false;
+    const Vector3 ear = listener->transform().position();
+    const Vector3 to = where - ear;
+    const float d = Math::Magnitude(to);
+    const float lo = std::max(minDistance, 0.01f);
+    const float hi = std::max(maxDistance, lo + 0.01f);
+    const float t = std::clamp((d - lo) / (hi - lo), 0.0f, 1.0f);
+    gain = (1.0f - t) * (1.0f - t);
+    pan = d > 1e-4f ? 0.8f * glm::dot(to / d, listener->transform().right()) : 0.0f;
+    return true;
 }
 
 void AudioSource::Play() {
@@ -62,9 +91,25 @@ void AudioSource::PlayOneShot(AudioClip* sound, float volumeScale) {
     if (!audio || !sound || !isActiveAndEnabled()) return;
     AudioMixer::PlayRequest r = Request(sound);
     r.oneShot = true;
-    r.scale = volumeScale;
+    r.scale *= volumeScale;
+    // Out of earshot: not worth a voice.
+    if (!(r.scale > 0.0f)) return;
     audio->mixer().Play(r);
     // A one-shot joins voices that may have been told an older volume.
+    if (volume != m_sentVolume || pitch != m_sentPitch) LateUpdate();
+}
+
+void AudioSource::PlayOneShotAt(AudioClip* sound, const Vector3& where, float volumeScale) {
+    AudioModule* audio = Audio();
+    if (!audio || !sound || !isActiveAndEnabled()) return;
+    AudioMixer::PlayRequest r = Request(sound);
+    r.oneShot = true;
+    float gain = 1.0f, pan = 0.0f;
+    HeardAt(where, gain, pan);
+    r.scale = gain * volumeScale;
+    r.pan = pan;
+    if (!(r.scale > 0.0f)) return;
+    audio->mixer().Play(r);
     if (volume != m_sentVolume || pitch != m_sentPitch) LateUpdate();
 }
 

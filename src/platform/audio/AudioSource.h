@@ -29,6 +29,12 @@ public:
     bool playOnAwake = true;
     // Which mixer group the source's sounds go through.
     AudioGroup outputGroup = AudioGroup::SFX;
+    // Heard from where it is: quieter with its distance from the main camera, and to the
+    // side it is on. Within minDistance (units, > 0) at full volume, fading to nothing at
+    // maxDistance (units, > minDistance); a sound that starts farther away is not played.
+    bool spatial = false;
+    float minDistance = 2.0f;
+    float maxDistance = 30.0f;
 
     // Plays `clip` from its beginning, cutting off what Play played before.
     void Play();
@@ -36,6 +42,10 @@ public:
     void Stop();
     // Plays `sound` once on top of whatever plays (null plays nothing); volumeScale >= 0.
     void PlayOneShot(AudioClip* sound, float volumeScale = 1.0f);
+    // Plays `sound` once as if it came from `where` (world position), quieter with its
+    // distance from the main camera between minDistance and maxDistance, and to its side;
+    // not played beyond maxDistance. Works whether or not the source is spatial.
+    void PlayOneShotAt(AudioClip* sound, const Vector3& where, float volumeScale = 1.0f);
     // The clip started by Play is sounding (one-shots do not count).
     bool isPlaying() const;
     // Changes the clip; a different clip stops the one playing.
@@ -48,6 +58,10 @@ public:
 private:
     AudioModule* Audio();
     AudioMixer::PlayRequest Request(AudioClip* sound) const;
+    // For a spatial source: its distance gain (0..1) and pan (-1 left .. 1 right) as heard
+    // from the main camera now; false when there is no camera to hear from.
+    bool Heard(float& gain, float& pan) const;
+    bool HeardAt(const Vector3& where, float& gain, float& pan) const;
 
     AudioModule* m_audio = nullptr;
     AudioMixer::Voice m_voice;

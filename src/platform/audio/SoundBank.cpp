@@ -32,6 +32,8 @@ constexpr double kLoseSeconds = 1.8;
 constexpr double kBounceSeconds = 0.38;
 constexpr double kSplashSeconds = 0.75;
 constexpr double kTickSeconds = 0.15;
+constexpr double kQualifySeconds = 1.1;
+constexpr double kEliminatedSeconds = 1.2;
 // The whole countdown: three seconds of ticks, then the "go!".
 constexpr double kCountdownTicksSeconds = 3.0;
 struct FootstepShape {
@@ -257,6 +259,50 @@ std::vector<float> Splash() {
     return s;
 }
 
+// Made it through: a quick pick-up of two notes into a bright held fifth, shorter and
+// punchier than the win's arpeggio.
+std::vector<float> Qualify() {
+    const double len = kQualifySeconds;
+    std::vector<float> s(static_cast<size_t>(Frames(len)), 0.0f);
+    struct Note {
+        double start, midi, decay;
+        float level;
+    };
+    const Note notes[] = {{0.0, 79, 0.06, 0.5f},
+                          {0.08, 84, 0.06, 0.5f},
+                          {0.17, 91, 0.5, 0.6f},
+                          {0.17, 84, 0.5, 0.4f},
+                          {0.17, 88, 0.5, 0.35f}};
+    for (const Note& n : notes) {
+        Osc a, b;
+        const double hz = NoteHz(n.midi);
+        for (size_t i = static_cast<size_t>(Frames(n.start)); i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate - n.start;
+            s[i] += (a.SoftSquare(hz) * 0.6f + b.Sine(hz * 2.0) * 0.25f) *
+                    Pluck(t, 0.003, n.decay) * n.level;
+        }
+    }
+    for (size_t i = 0; i < s.size(); ++i) s[i] *= Tail(static_cast<double>(i) / kRate, len, 0.25);
+    Normalize(s, 0.7f);
+    return s;
+}
+
+// Out: a buzzer that slides down and wobbles flat, nothing like the lose tune's steps.
+std::vector<float> Eliminated() {
+    Osc a, b;
+    OnePole lp;
+    const double len = kEliminatedSeconds;
+    auto s = Render(len, [&](double t) {
+        const double wob = 1.0 + 0.04 * Sine(7.0 * t);
+        const double hz = Glide(t, 330.0, 110.0, 0.9) * wob;
+        const float buzz = a.SoftSquare(hz) * 0.7f + b.Triangle(hz * 0.5) * 0.4f;
+        const float env = std::min(1.0f, static_cast<float>(t / 0.02)) * Tail(t, len, 0.35);
+        return lp.Lowpass(buzz, 1500.0) * env;
+    });
+    Normalize(s, 0.6f);
+    return s;
+}
+
 struct Entry {
     std::string_view name;
     int channels;
@@ -317,6 +363,8 @@ const Entry kEntries[] = {
     {"lose", 1, &Lose, &FramesOf<&kLoseSeconds>},
     {"bounce", 1, &Bounce, &FramesOf<&kBounceSeconds>},
     {"splash", 1, &Splash, &FramesOf<&kSplashSeconds>},
+    {"qualify", 1, &Qualify, &FramesOf<&kQualifySeconds>},
+    {"eliminated", 1, &Eliminated, &FramesOf<&kEliminatedSeconds>},
     {"music_menu", 2, &MenuMusic, &MenuMusicFrames},
     {"music_level", 2, &LevelMusic, &LevelMusicFrames},
 };

@@ -4,7 +4,8 @@
 //
 // Effects: "jump", "falling", "hit", "dive", "footstep1".."footstep4", "countdown_tick",
 // "countdown_go", "countdown" (the whole 3-2-1-go), "ui_click", "coin", "win", "lose", "bounce",
-// "splash". Music, seamless loops: "music_menu", "music_level".
+// "splash", "qualify" (the player made it through a race), "eliminated" (the player is out). Music,
+// seamless loops: "music_menu", "music_level".
 
 #include <memory>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace SoundBank {
 
 // The synthesis's version: raise it with every change that makes any clip come out
 // differently, so the clips saved on players' machines (SoundCache) are made again.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 const std::vector<std::string_view>& Names();
 bool Knows(std::string_view name);

@@ -27,8 +27,8 @@ namespace {
 const MethodInfo* Lookup(const Component& c, std::string_view method) {
     const MethodInfo* m = c.type() ? c.type()->FindMethod(method) : nullptr;
     if (!m)
-        Log::Print("Invoke: " + (c.type() ? c.type()->name : std::string("component")) +
-                   " has no method '" + std::string(method) + "'");
+        Log::Warn("Invoke: " + (c.type() ? c.type()->name : std::string("component")) +
+                  " has no method '" + std::string(method) + "'");
     return m;
 }
 Engine* EngineOf(const Component& c) {

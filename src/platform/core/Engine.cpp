@@ -612,7 +612,7 @@ void Engine::LoadScene(int buildIndex) {
     std::string path, error;
     if (!m_sceneSource || !m_sceneSource->ScenePath(buildIndex, path, error)) {
         m_lastLoadError = m_sceneSource ? error : "no scene source";
-        Log::Print("scene load failed: " + m_lastLoadError);
+        Log::Warn("scene load failed: " + m_lastLoadError);
         return;
     }
     LoadScene(path);
@@ -644,7 +644,7 @@ bool Engine::DoLoad(const std::string& path, std::string* error) {
     if (!m_sceneSource) err = "no scene source";
     if (!m_sceneSource || !m_sceneSource->Build(path, built, err)) {
         m_lastLoadError = err;
-        Log::Print("scene load failed: " + err);
+        Log::Warn("scene load failed: " + err);
         if (error) *error = err;
         return false;
     }

@@ -34,7 +34,7 @@ InputInjector::InputInjector() : m_engine(&Engine::Current()) {}
 InputModule* InputInjector::Module() const {
     // Looked up per call, so an injector made before the module was added still reaches it.
     InputModule* m = m_engine->Module<InputModule>();
-    if (!m) Log::Print("InputInjector: the engine has no input module (AddInputModules)");
+    if (!m) Log::Warn("InputInjector: the engine has no input module (AddInputModules)");
     return m;
 }
 
@@ -63,7 +63,7 @@ void InputInjector::MoveMouse(Vector2 position) {
 void InputInjector::MouseButton(int button, bool down) {
     const KeyCode k = MouseKey(button);
     if (k == KeyCode::None) {
-        Log::Print("InputInjector: no mouse button " + std::to_string(button) + " (0, 1 or 2)");
+        Log::Warn("InputInjector: no mouse button " + std::to_string(button) + " (0, 1 or 2)");
         return;
     }
     Send(Module(), down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, k);

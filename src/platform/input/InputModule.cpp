@@ -440,8 +440,8 @@ Touch GetTouch(int index) {
     if (!m || index < 0 || index >= m->touchCount()) {
         // A stale index is a caller's fault, but not worth a crash mid-level: it reads as a
         // finger that is already gone.
-        Log::Print("Input::GetTouch: index " + std::to_string(index) + " is out of range (" +
-                   std::to_string(m ? m->touchCount() : 0) + " touches this frame)");
+        Log::Warn("Input::GetTouch: index " + std::to_string(index) + " is out of range (" +
+                  std::to_string(m ? m->touchCount() : 0) + " touches this frame)");
         Touch gone;
         gone.fingerId = index;
         gone.phase = TouchPhase::Canceled;

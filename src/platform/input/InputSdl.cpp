@@ -185,7 +185,7 @@ Side* Create(bool gamepads) {
             // SDL announces pads already plugged in as "added" events on the next pump.
             side->gamepads = true;
         } else {
-            Log::Print(std::string("Input: no gamepad support: ") + SDL_GetError());
+            Log::Warn(std::string("Input: no gamepad support: ") + SDL_GetError());
         }
     }
     return side;

@@ -299,8 +299,8 @@ void NavModuleImpl::BakeFirstSurface() {
     bakeTried = true;
     NavMeshSurface& surface = *surfaces.front();
     if (surfaces.size() > 1)
-        Log::Print("NavMeshSurface on '" + surfaces[1]->gameObject().Path() +
-                   "' ignored: the scene already has one on '" + surface.gameObject().Path() + "'");
+        Log::Warn("NavMeshSurface on '" + surfaces[1]->gameObject().Path() +
+                  "' ignored: the scene already has one on '" + surface.gameObject().Path() + "'");
     std::string error = surface.Validate();
     const auto start = std::chrono::steady_clock::now();
     if (error.empty()) Bake(surface, error);
@@ -309,7 +309,7 @@ void NavModuleImpl::BakeFirstSurface() {
     lastBakeError = error.empty()
                         ? std::string()
                         : "NavMeshSurface on '" + surface.gameObject().Path() + "': " + error;
-    if (!error.empty()) Log::Print(lastBakeError + "; the scene has no navigation mesh");
+    if (!error.empty()) Log::Warn(lastBakeError + "; the scene has no navigation mesh");
     if (baked)
         for (NavMeshAgent* a : agents) Seat(*a);
 }

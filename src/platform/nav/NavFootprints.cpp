@@ -234,8 +234,8 @@ void NavModuleImpl::ApplyFootprints() {
                                         : cache->addBoxObstacle(F(c.lo), F(c.hi), &c.ref);
                 if (dtStatusFailed(st)) {
                     c.ref = 0;
-                    Log::Print("navigation: no room in the tile cache for the ground of '" +
-                               (fp.owner ? fp.owner->gameObject().Path() : std::string("?")) + "'");
+                    Log::Warn("navigation: no room in the tile cache for the ground of '" +
+                              (fp.owner ? fp.owner->gameObject().Path() : std::string("?")) + "'");
                 }
             } else if (!fp.gone && c.ref) {
                 MakeRoomToRemove(c.ref);

@@ -298,8 +298,8 @@ void NavModuleImpl::ApplyObstacle(NavMeshObstacle& o) {
     if (dtStatusFailed(status)) {
         // A full request queue clears at the next update; running out of obstacles does not.
         if (!(status & DT_BUFFER_TOO_SMALL))
-            Log::Print("NavMeshObstacle on '" + o.gameObject().Path() +
-                       "': the tile cache has no room for another obstacle");
+            Log::Warn("NavMeshObstacle on '" + o.gameObject().Path() +
+                      "': the tile cache has no room for another obstacle");
         return;
     }
     o.m_ref = ref;

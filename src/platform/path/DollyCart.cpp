@@ -33,11 +33,11 @@ bool DollyCart::CanRide() {
     if (m_Path && !m_Path->transform().IsChildOf(transform())) return true;
     if (!m_reported) {
         m_reported = true;
-        Log::Print(m_Path ? "DollyCart on '" + gameObject().Path() + "' carries its own path '" +
-                                m_Path->gameObject().Path() +
-                                "' (on the cart's object or below it); it stays where it is"
-                          : "DollyCart on '" + gameObject().Path() +
-                                "' has no path (m_Path); it stays where it is");
+        Log::Warn(m_Path ? "DollyCart on '" + gameObject().Path() + "' carries its own path '" +
+                               m_Path->gameObject().Path() +
+                               "' (on the cart's object or below it); it stays where it is"
+                         : "DollyCart on '" + gameObject().Path() +
+                               "' has no path (m_Path); it stays where it is");
     }
     return false;
 }

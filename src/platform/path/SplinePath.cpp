@@ -115,9 +115,9 @@ void SplinePath::BuildTable() const {
     if (samples != resolution && (!m_warned || m_warnedResolution != resolution)) {
         m_warned = true;
         m_warnedResolution = resolution;
-        Log::Print("SplinePath on '" + gameObject().Path() + "': resolution " +
-                   std::to_string(resolution) + " is outside 1.." + std::to_string(kMaxSamples) +
-                   "; using " + std::to_string(samples));
+        Log::Warn("SplinePath on '" + gameObject().Path() + "': resolution " +
+                  std::to_string(resolution) + " is outside 1.." + std::to_string(kMaxSamples) +
+                  "; using " + std::to_string(samples));
     }
 
     // Control point i, with mirrored phantoms beyond the ends of an open path.

@@ -75,16 +75,16 @@ bool MeshCollider::Valid() const {
     if (vertices.empty() || (!convex && triangles.empty())) return false;
     const std::string where = "MeshCollider on '" + gameObject().Path() + "': ";
     if (!convex && triangles.size() % 3 != 0) {
-        Log::Print(where + "triangles holds " + std::to_string(triangles.size()) +
-                   " indices, not a multiple of 3; the mesh is left out");
+        Log::Warn(where + "triangles holds " + std::to_string(triangles.size()) +
+                  " indices, not a multiple of 3; the mesh is left out");
         return false;
     }
     if (!convex)
         for (size_t i = 0; i < triangles.size(); ++i)
             if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= vertices.size()) {
-                Log::Print(where + "triangles[" + std::to_string(i) +
-                           "] = " + std::to_string(triangles[i]) + " names no vertex (there are " +
-                           std::to_string(vertices.size()) + "); the mesh is left out");
+                Log::Warn(where + "triangles[" + std::to_string(i) +
+                          "] = " + std::to_string(triangles[i]) + " names no vertex (there are " +
+                          std::to_string(vertices.size()) + "); the mesh is left out");
                 return false;
             }
     return true;

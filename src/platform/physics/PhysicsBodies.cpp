@@ -398,9 +398,9 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
         }
         if (c->concave() && !kinematic) {
             if (!crt.warnedConcave)
-                Log::Print("MeshCollider on '" + c->gameObject().Path() +
-                           "': a concave mesh cannot move with a dynamic Rigidbody; it is left "
-                           "out (set convex, or make the body kinematic)");
+                Log::Warn("MeshCollider on '" + c->gameObject().Path() +
+                          "': a concave mesh cannot move with a dynamic Rigidbody; it is left "
+                          "out (set convex, or make the body kinematic)");
             crt.warnedConcave = true;
             continue;
         }

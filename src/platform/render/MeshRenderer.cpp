@@ -60,8 +60,8 @@ const MeshData& MeshRenderer::meshData() {
     }
     std::string error;
     if (!Meshes::Custom(vertices, triangles, m_data, error) && !wasBuilt)
-        Log::Print("MeshRenderer on '" + gameObject().Path() + "': " + error +
-                   "; the mesh draws nothing");
+        Log::Warn("MeshRenderer on '" + gameObject().Path() + "': " + error +
+                  "; the mesh draws nothing");
     return m_data;
 }
 

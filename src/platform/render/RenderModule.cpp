@@ -374,7 +374,7 @@ RenderModule* AddRenderModules(Engine& engine, const RenderOptions& options, std
         if (error)
             *error = why;
         else
-            Log::Print("no window: " + why);
+            Log::Warn("no window: " + why);
         return nullptr;
     }
     m->DrawBodiesBetweenSteps();

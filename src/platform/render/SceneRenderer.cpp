@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Culling.h"
+#include "platform/render/Fx.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -491,7 +492,13 @@ void SceneRenderer::Draw(int width, int height, TextureProvider& textures,
     if (!camera) return;
 
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    const glm::mat4 viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    glm::mat4 view = camera->viewMatrix();
+    // Camera shake moves the picture only: the camera's object stays where the game put it.
+    if (const FxModule* fx = FxModule::Current()) {
+        const Vector3 shake = fx->ShakeOffset();
+        if (shake != Vector3(0.0f)) view = glm::translate(glm::mat4(1.0f), -shake) * view;
+    }
+    const glm::mat4 viewProj = camera->projectionMatrix(aspect) * view;
     const Vector3 eye = camera->transform().position();
 
     m_queue.Collect(poses);
@@ -590,6 +597,18 @@ void SceneRenderer::DrawParticles(const Camera& camera, const glm::mat4& viewPro
             if (m_particleVerts.size() + 4 > m_particleVerts.capacity()) break;
             const float half = ps->SizeAt(p) * 0.5f;
             const Vector4 c = ps->ColorAt(p);
+            const Vector3 r = right * half, u = up * half;
+            m_particleVerts.push_back({p.position - r - u, {-1, -1}, c});
+            m_particleVerts.push_back({p.position - r + u, {-1, 1}, c});
+            m_particleVerts.push_back({p.position + r + u, {1, 1}, c});
+            m_particleVerts.push_back({p.position + r - u, {1, -1}, c});
+        }
+    }
+    if (const FxModule* fx = FxModule::Current()) {
+        for (const FxParticle& p : fx->particles()) {
+            if (m_particleVerts.size() + 4 > m_particleVerts.capacity()) break;
+            const float half = p.size() * 0.5f;
+            const Vector4 c = p.color();
             const Vector3 r = right * half, u = up * half;
             m_particleVerts.push_back({p.position - r - u, {-1, -1}, c});
             m_particleVerts.push_back({p.position - r + u, {-1, 1}, c});

@@ -11,8 +11,8 @@ namespace {
 Engine* EngineOf(const Template& t) {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine || &t.files().engine() != engine) {
-        Log::Print("Instantiate " + t.path() +
-                   ": the template belongs to an engine that is not the current one");
+        Log::Warn("Instantiate " + t.path() +
+                  ": the template belongs to an engine that is not the current one");
         return nullptr;
     }
     return engine;
@@ -24,7 +24,7 @@ std::unique_ptr<GameObject> Build(const Template& t) {
     std::unique_ptr<GameObject> root;
     std::string error;
     if (!t.files().BuildTree(t, root, error)) {
-        Log::Print("Instantiate failed: " + error);
+        Log::Warn("Instantiate failed: " + error);
         return nullptr;
     }
     root->SetPoolKey(&t);

@@ -98,7 +98,7 @@ void Initialize(std::string_view appKey, int adTypeMask) {
     S().calls.push_back({Call::Kind::Initialize, adTypeMask});
     if (!WellFormedKey(appKey)) {
         // The key itself stays out of the log; its shape is enough to find the fault.
-        Log::Print(
+        Log::Warn(
             "Ads: initialise refused: the application key must be 48 lower-case "
             "hexadecimal characters (got " +
             std::to_string(appKey.size()) + " characters)");

@@ -20,7 +20,7 @@ void SocialService::Initialize(std::function<void()> onDone) {
 
 void SocialService::ActivateApp() {
     if (!m_initialized) {
-        Log::Print("Social: app activation reported before the service was initialised; dropped");
+        Log::Warn("Social: app activation reported before the service was initialised; dropped");
         return;
     }
     ++m_activations;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 void (*PrefsStore::testHookMidSave)() = nullptr;
 
 static void StoreLog(const std::string& line) {
-    Log::Print(line);
+    Log::Warn(line);
 }
 
 namespace {

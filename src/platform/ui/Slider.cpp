@@ -7,12 +7,21 @@
 #include "platform/scene/Reflect.h"
 #include "platform/ui/RectTransform.h"
 
+WOBBLE_ENUM(SliderResponse,
+            {{"Linear", SliderResponse::Linear}, {"Loudness", SliderResponse::Loudness}});
+
+namespace {
+// Loudness: gain = position^2, so dB = 40 log10(position) below the top of the range.
+constexpr float kLoudnessDbPerDecade = 40.0f;
+}  // namespace
+
 WOBBLE_COMPONENT(Slider) {
     WOBBLE_FIELD(minValue);
     WOBBLE_FIELD(maxValue);
     WOBBLE_FIELD(value);
     WOBBLE_FIELD(wholeNumbers);
     WOBBLE_FIELD(direction);
+    WOBBLE_FIELD(response);
     WOBBLE_FIELD(fillRect);
     WOBBLE_FIELD(handleRect);
     WOBBLE_FIELD(interactable);
@@ -30,7 +39,20 @@ float Slider::Clamped(float v) const {
 float Slider::normalizedValue() const {
     const float span = maxValue - minValue;
     if (span == 0.0f) return 0.0f;
+    if (response == SliderResponse::Loudness && span > 0.0f) {
+        if (value <= minValue) return 0.0f;
+        return std::clamp(std::pow(10.0f, (value - maxValue) / kLoudnessDbPerDecade), 0.0f, 1.0f);
+    }
     return std::clamp((value - minValue) / span, 0.0f, 1.0f);
+}
+
+float Slider::ValueAt(float position) const {
+    const float n = std::clamp(position, 0.0f, 1.0f);
+    if (response == SliderResponse::Loudness && maxValue > minValue) {
+        if (n <= 0.0f) return minValue;
+        return Clamped(maxValue + kLoudnessDbPerDecade * std::log10(n));
+    }
+    return minValue + (maxValue - minValue) * n;
 }
 
 void Slider::SetValue(float v) {
@@ -84,7 +106,7 @@ void Slider::SetFromPointer(const Vector2& p) {
     if (length <= 0.0f) return;
     float n = std::clamp((p[axis] - track.min[axis]) / length, 0.0f, 1.0f);
     if (ui_detail::Reversed(direction)) n = 1.0f - n;
-    SetValue(minValue + (maxValue - minValue) * n);
+    SetValue(ValueAt(n));
 }
 
 void Slider::OnPointerDown(const PointerEventData& event) {

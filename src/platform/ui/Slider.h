@@ -13,6 +13,12 @@
 
 class RectTransform;
 
+// How the track's length maps to the value. Linear: evenly. Loudness: the value is a level in
+// dB and the track follows how loud it sounds (gain = position squared, maxValue at the far
+// end), so the lower half of a volume slider is quiet rather than silent; the very start is
+// minValue (silence for a mixer level).
+enum class SliderResponse { Linear, Loudness };
+
 class Slider : public Component, public IPointerDownHandler, public IDragHandler {
 public:
     float minValue = 0.0f;
@@ -22,6 +28,7 @@ public:
     // Rounds the value to whole numbers (a count, a level number).
     bool wholeNumbers = false;
     UiDirection direction = UiDirection::LeftToRight;
+    SliderResponse response = SliderResponse::Linear;
     RectTransform* fillRect = nullptr;
     RectTransform* handleRect = nullptr;
     bool interactable = true;
@@ -30,8 +37,10 @@ public:
     std::vector<UiValueCall> onValueChanged;
 
     void SetValue(float v);
-    // The value as 0..1 of the range.
+    // Where the value sits along the track, 0..1 (the share of the range, for Linear).
     float normalizedValue() const;
+    // The value at a place along the track, 0..1.
+    float ValueAt(float position) const;
     void AddListener(std::function<void(float)> listener);
     void RemoveAllListeners();
     // Places the fill and the handle for the current value.

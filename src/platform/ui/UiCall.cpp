@@ -67,7 +67,7 @@ void UiCall::Invoke(const MethodArg& value) const {
     const MethodInfo* m = target->type()->FindMethod(method);
     if (!m) {
         // Only calls built in code get here: loaded entries were checked at load.
-        Log::Print("UI call: " + target->type()->name + " has no method \"" + method + "\"");
+        Log::Warn("UI call: " + target->type()->name + " has no method \"" + method + "\"");
         return;
     }
     Component* receiver = target;

@@ -33,7 +33,7 @@ void Build() {
     const ImWchar* ranges = s.atlas->GetGlyphRangesDefault();
     std::error_code ec;
     const bool haveFile = std::filesystem::is_regular_file(s.file, ec);
-    if (!haveFile) Log::Print("UI font " + s.file + " not found; using Dear ImGui's built-in font");
+    if (!haveFile) Log::Warn("UI font " + s.file + " not found; using Dear ImGui's built-in font");
     for (int i = 0; i < kSizeCount; ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = 2;

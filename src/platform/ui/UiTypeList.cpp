@@ -15,4 +15,5 @@ void RegisterUiTypes() {
     WOBBLE_REGISTER(TextSetter);
     WOBBLE_REGISTER(UiCall);
     WOBBLE_REGISTER(UiDirection);
+    WOBBLE_REGISTER(SliderResponse);
 }

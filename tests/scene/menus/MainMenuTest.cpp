@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputInjector.h"
+#include "platform/render/Fx.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/services/Ads.h"
 #include "platform/store/Prefs.h"
@@ -302,6 +303,32 @@ PointPlusUI* Reward(Visit& v) {
     return v.h.Find<PointPlusUI>("RewardScreen");
 }
 
+TEST(RewardScreen, CoinsRingAsTheCountRunsUpAndWhenTheyAreSpent) {
+    TempDir dir;
+    Visit v(dir);
+    AudioMixer& mixer = AudioModule::Of(v.h.engine())->mixer();
+    auto coins = [&] {
+        int n = 0;
+        for (const auto& r : mixer.PlayLog()) n += r.clip && r.clip->name == "coin";
+        return n;
+    };
+    mixer.ClearLog();
+    EndRun(v, true);
+    PointPlusUI* screen = Reward(v);
+    ASSERT_TRUE(v.h.RunUntil([&] { return !screen->dothis; }, 60 * 30));
+    // The last coins of the count ring a moment after it.
+    v.h.Seconds(0.3f);
+    const int counted = coins();
+    EXPECT_GE(counted, 2) << "the count rings as it goes";
+    EXPECT_LT(counted, screen->coin) << "but not once per coin of a fast count";
+    v.h.Seconds(0.5f);
+    EXPECT_EQ(coins(), counted) << "and stops with it";
+    // The shop takes the price.
+    v.data->Coin -= 10;
+    v.h.Frames(1);
+    EXPECT_EQ(coins(), counted + 1);
+}
+
 TEST(RewardScreen, ARunsAwardIsGrantedAndSavedAtOnceAndTheCountRunsUpToIt) {
     const struct {
         bool win;
@@ -502,6 +529,25 @@ TEST(MainMenuSettings, VolumesReachTheMixerAndHoldToTheNextStart) {
     ASSERT_TRUE(mixer.GetFloat("sfxVol", dB));
     EXPECT_EQ(dB, -80.0f);
     EXPECT_EQ(next.h.Find<Slider>("MenuCanvas/Settings/Card/Music/Slider")->value, -24.0f);
+}
+
+TEST(MainMenuSettings, CameraShakeIsOnUntilSwitchedOffAndStaysOff) {
+    TempDir dir;
+    {
+        Visit v(dir);
+        FxModule* fx = v.h.engine().Module<FxModule>();
+        EXPECT_TRUE(fx->shakeEnabled()) << "a player who never chose gets the shake";
+        v.Tap("MenuCanvas/Home/SettingsButton");
+        v.Tap("MenuCanvas/Settings/Card/Shake/Off");
+        EXPECT_FALSE(fx->shakeEnabled());
+        fx->Shake(1.0f, 1.0f);
+        EXPECT_EQ(fx->ShakeOffset(), Vector3(0.0f)) << "nothing moves the picture";
+    }
+    Visit next(dir);
+    EXPECT_FALSE(next.h.engine().Module<FxModule>()->shakeEnabled()) << "the choice was saved";
+    next.Tap("MenuCanvas/Home/SettingsButton");
+    next.Tap("MenuCanvas/Settings/Card/Shake/On");
+    EXPECT_TRUE(next.h.engine().Module<FxModule>()->shakeEnabled());
 }
 
 TEST(MainMenuSettings, TheChosenControlModeDrivesTheLevelsInputRouter) {

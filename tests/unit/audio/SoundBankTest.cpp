@@ -25,7 +25,8 @@ TEST(SoundBankTest, EveryClipIsDeterministicAudibleAndWithinFullScale) {
         "jump",      "falling",    "hit",         "dive",           "footstep1",
         "footstep2", "footstep3",  "footstep4",   "countdown_tick", "countdown_go",
         "ui_click",  "coin",       "win",         "lose",           "bounce",
-        "splash",    "music_menu", "music_level", "countdown"};
+        "splash",    "music_menu", "music_level", "countdown",      "qualify",
+        "eliminated"};
     ASSERT_EQ(SoundBank::Names().size(), std::size(expected));
     for (const char* name : expected) {
         SCOPED_TRACE(name);

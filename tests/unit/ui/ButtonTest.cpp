@@ -152,6 +152,35 @@ TEST_F(ButtonTest, ASliderHandsItsValueToAFloatMethodBoundByName) {
     EXPECT_FLOAT_EQ(probe->volume, 0.0f);
 }
 
+TEST_F(ButtonTest, AVolumeSliderFollowsLoudnessSoItsLowerHalfIsNotSilent) {
+    auto* slider = h.Find<Slider>("Canvas/Volume");
+    slider->minValue = -80.0f;
+    slider->maxValue = 0.0f;
+    slider->response = SliderResponse::Loudness;
+    // The track spans x 440..840.
+    const struct {
+        const char* name;
+        float x;
+        float lo, hi;  // dB
+    } cases[] = {
+        {"the very start mutes", 440.0f, -80.0f, -80.0f},
+        {"a quarter along is quiet, not silent", 540.0f, -24.5f, -23.5f},
+        {"half way is clearly heard (gain a quarter)", 640.0f, -12.5f, -11.5f},
+        {"the far end is full volume", 840.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        h.Tap({c.x, 160});
+        EXPECT_GE(slider->value, c.lo) << c.name;
+        EXPECT_LE(slider->value, c.hi) << c.name;
+        EXPECT_FLOAT_EQ(probe->volume, slider->value) << c.name << ": the mixer gets dB";
+    }
+    // A saved level sits where the player left the handle.
+    slider->SetValue(-12.0f);
+    EXPECT_NEAR(slider->normalizedValue(), 0.5f, 0.01f);
+    slider->SetValue(-80.0f);
+    EXPECT_EQ(slider->normalizedValue(), 0.0f);
+}
+
 struct BadBinding {
     const char* name;
     // The Button's onClick (or the Slider's onValueChanged) entry.
