@@ -22,8 +22,9 @@ class PlayerMarker : public Component {
 public:
     // The character to mark; the level manager's player when not set.
     Transform* target = nullptr;
-    // Where the tag points from, relative to the character's root, world units.
-    Vector3 offset{0.0f, 2.2f, 0.0f};
+    // Where the tag points from, relative to the character's root, world units: a little
+    // above the head.
+    Vector3 offset{0.0f, 1.6f, 0.0f};
     // Screen margin the tag keeps to, reference pixels, >= 0.
     float margin = 40.0f;
 
