@@ -185,6 +185,7 @@ void Recording::TakeOptions(const RunOptions& o) {
     secondsGiven = o.secondsGiven;
     autoplay = o.autoplay;
     noQuota = o.noQuota;
+    devKeys = o.devKeys;
     ads = o.ads;
     windowed = !o.headless;
     width = o.width;
@@ -202,6 +203,7 @@ void Recording::GiveOptions(RunOptions& o) const {
     o.secondsGiven = secondsGiven;
     o.autoplay = autoplay;
     o.noQuota = noQuota;
+    o.devKeys = devKeys;
     o.ads = ads;
     o.width = width;
     o.height = height;
@@ -292,6 +294,8 @@ std::string WriteRecording(const Recording& r) {
          (r.secondsGiven ? " given" : " default") + "\n";
     s += "autoplay " + std::to_string(r.autoplay ? 1 : 0) + "\n";
     s += "no-quota " + std::to_string(r.noQuota ? 1 : 0) + "\n";
+    // Only when on, so a recording without developer keys reads as it always did.
+    if (r.devKeys) s += "dev-keys 1\n";
     s += "ads " + r.ads + "\n";
     s += std::string("screen ") + (r.windowed ? "window " : "headless ") + std::to_string(r.width) +
          " " + std::to_string(r.height) + "\n";
@@ -423,6 +427,13 @@ bool ReadRecording(std::string_view text, Recording& out, std::string& error) {
                 return Fail(error, at("data file " + f.name + " is damaged (not the base64 of " +
                                       std::to_string(bytes) + " bytes)"));
             out.data.push_back(std::move(f));
+            continue;
+        }
+        if (key == "dev-keys") {
+            if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                return Fail(error, at("a second 'dev-keys' line"));
+            seen.push_back("dev-keys");
+            if (!flag(out.devKeys)) return Fail(error, at("bad 'dev-keys' value " + Shown(value)));
             continue;
         }
         if (std::find(required.begin(), required.end(), key) == required.end())

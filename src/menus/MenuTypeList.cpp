@@ -9,6 +9,7 @@ void RegisterMenuTypes() {
     WOBBLE_REGISTER(ControlModeSetting);
     WOBBLE_REGISTER(ControlsPanel);
     WOBBLE_REGISTER(ControlsSetting);
+    WOBBLE_REGISTER(DevKeysSetting);
     WOBBLE_REGISTER(LevelSelector);
     WOBBLE_REGISTER(ShakeSetting);
     WOBBLE_REGISTER(LevelStrip);
