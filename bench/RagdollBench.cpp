@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,7 +49,8 @@ Vector3 Start(int i) {
 // --- Bare Bullet: the template's limbs ----------------------------------------------------
 
 // One limb of templates/Character.json: its bone's offset from the parent bone, its shape
-// (a sphere when `height` is below twice the radius, as the game builds it), its mass and
+// (a sphere collider is a sphere, a capsule collider a capsule, with no straight part when
+// `height` is below twice the radius, as the game builds it), its mass and
 // the joint to its parent (cone: swing, swing, twist; hinge about x: low, high; degrees).
 struct Limb {
     int parent;
@@ -87,9 +89,9 @@ public:
         m_world.addCollisionObject(&m_floor, btBroadphaseProxy::StaticFilter,
                                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         for (const Limb& l : kLimbs) {
-            if (l.height > 2 * l.radius)
-                m_shapes.push_back(
-                    std::make_unique<btCapsuleShape>(l.radius, l.height - 2 * l.radius));
+            if (l.height > 0)
+                m_shapes.push_back(std::make_unique<btCapsuleShape>(
+                    l.radius, std::max(0.0f, l.height - 2 * l.radius)));
             else
                 m_shapes.push_back(std::make_unique<btSphereShape>(l.radius));
         }

@@ -143,6 +143,10 @@ constexpr Option kOptions[] = {
      .help = "races run until every character has finished (or the time is\n"
              "up) instead of ending with the quota, for balancing",
      .store = [](CommandLine& cl, const Value&) { cl.options.noQuota = true; }},
+    {.name = "--dev-keys",
+     .help = "developer keys work (Return ends the level as a won one), as with\n"
+             "the developer-keys setting on",
+     .store = [](CommandLine& cl, const Value&) { cl.options.devKeys = true; }},
     {.name = "--ads", .arg = "MODE", .kind = Kind::Text,
      .what = "ready, none, fail or slow",
      .help = "how the advertising service's ads load: ready (default), none\n"

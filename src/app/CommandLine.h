@@ -38,6 +38,8 @@ struct RunOptions {
     bool autoplay = false;
     // --no-quota: races run until every character has finished or the time is up.
     bool noQuota = false;
+    // --dev-keys: developer keys work (Return ends a level as won), whatever the setting.
+    bool devKeys = false;
     // --ads: how the advertising service's loads end ("ready", "none", "fail", "slow").
     std::string ads = "ready";
     // --measure-from: frames before this one are warm-up. The frames from it on run inside

@@ -190,6 +190,7 @@ void Recording::TakeOptions(const RunOptions& o) {
     secondsGiven = o.secondsGiven;
     autoplay = o.autoplay;
     noQuota = o.noQuota;
+    devKeys = o.devKeys;
     ads = o.ads;
     windowed = !o.headless;
     width = o.width;
@@ -207,6 +208,7 @@ void Recording::GiveOptions(RunOptions& o) const {
     o.secondsGiven = secondsGiven;
     o.autoplay = autoplay;
     o.noQuota = noQuota;
+    o.devKeys = devKeys;
     o.ads = ads;
     o.width = width;
     o.height = height;
@@ -241,6 +243,8 @@ std::string EventText(const InputEvent& e) {
             return "touch-cancel:" + std::to_string(e.finger);
         case K::Stick:
             return "stick:" + at(e.position);
+        case K::RightStick:
+            return "right-stick:" + at(e.position);
         case K::FocusLost:
             return "focus-lost";
     }
@@ -263,8 +267,8 @@ bool ParseEvent(std::string_view text, InputEvent& out) {
         out.key = static_cast<KeyCode>(v);
         return out.key != KeyCode::None;
     }
-    if (kind == "mouse" || kind == "stick") {
-        out.kind = kind == "mouse" ? K::MouseMove : K::Stick;
+    if (kind == "mouse" || kind == "stick" || kind == "right-stick") {
+        out.kind = kind == "mouse" ? K::MouseMove : kind == "stick" ? K::Stick : K::RightStick;
         return parts.size() == 2 && Point(parts[1], out.position);
     }
     if (kind == "touch-cancel") {
@@ -295,6 +299,8 @@ std::string WriteRecording(const Recording& r) {
          (r.secondsGiven ? " given" : " default") + "\n";
     s += "autoplay " + std::to_string(r.autoplay ? 1 : 0) + "\n";
     s += "no-quota " + std::to_string(r.noQuota ? 1 : 0) + "\n";
+    // Only when on, so a recording without developer keys reads as it always did.
+    if (r.devKeys) s += "dev-keys 1\n";
     s += "ads " + r.ads + "\n";
     s += std::string("screen ") + (r.windowed ? "window " : "headless ") + std::to_string(r.width) +
          " " + std::to_string(r.height) + "\n";
@@ -426,6 +432,13 @@ bool ReadRecording(std::string_view text, Recording& out, std::string& error) {
                 return Fail(error, at("data file " + f.name + " is damaged (not the base64 of " +
                                       std::to_string(bytes) + " bytes)"));
             out.data.push_back(std::move(f));
+            continue;
+        }
+        if (key == "dev-keys") {
+            if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                return Fail(error, at("a second 'dev-keys' line"));
+            seen.push_back("dev-keys");
+            if (!flag(out.devKeys)) return Fail(error, at("bad 'dev-keys' value " + Shown(value)));
             continue;
         }
         if (std::find(required.begin(), required.end(), key) == required.end())

@@ -34,6 +34,8 @@ struct Recording {
     bool secondsGiven = false;
     bool autoplay = false;
     bool noQuota = false;
+    // --dev-keys: the run was made with developer keys on (a line only when on).
+    bool devKeys = false;
     std::string ads = "ready";
     // Played in a window of this size, or headless (whose virtual screen has the size too).
     bool windowed = false;

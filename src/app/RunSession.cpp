@@ -18,6 +18,7 @@
 #include "app/Report.h"
 #include "bots/AutoplayDriver.h"
 #include "character/PlayerController.h"
+#include "level/DevKeys.h"
 #include "level/GameManager.h"
 #include "level/LevelObserver.h"
 #include "level/LevelSequence.h"
@@ -321,6 +322,7 @@ bool RunSession::MakeEngine(bool headless) {
         return false;
     }
     m_result.windowed = !headless;
+    if (m_options.devKeys) DevKeys::Enable(*m_engine);
     m_driver = AddAutoplayDriver(*m_engine, {m_options.noQuota, m_options.autoplay});
     m_recorder = AddRaceRecorder(*m_engine);
     const auto& platform = *m_engine->Service<PlatformContext>();

@@ -14,9 +14,11 @@ RunResult RunWindowed(const RunOptions& options, bool echoLog, const Recording* 
     RenderModule& window = *run.engine().Module<RenderModule>();
     if (options.soak)
         run.RunSoak(&window);
-    else if (options.frames == 0 && !replay)
+    else if (options.frames == 0 && !replay) {
+        // A window to play in follows the player's fullscreen setting.
+        window.LetGameSwitchFullscreen();
         run.RunRealTime(window);
-    else
+    } else
         run.RunFixedFrames(&window);
     run.CollectFigures();
     r.windowWidth = window.width();

@@ -28,6 +28,20 @@ void NavBot::Broken(const char* what) {
     m_broken = true;
 }
 
+bool NavBot::PassedCorner(const Vector3& position, std::span<const Vector3> corners) {
+    // A link's start is where the crossing begins: the bot goes there.
+    if (corners.size() < 3 || agent->isOnOffMeshLink() || agent->nextOffMeshLinkCorner() == 1) {
+        m_passing = false;
+        return false;
+    }
+    if (m_passing && corners[1] == m_passed) return true;
+    const Vector3 back = corners[1] - position, on = corners[2] - corners[1];
+    const float r = agent->radius;
+    m_passing = back.x * back.x + back.z * back.z < r * r && back.x * on.x + back.z * on.z < 0.0f;
+    m_passed = corners[1];
+    return m_passing;
+}
+
 void NavBot::Steer(const Vector3& destination, bool meshTest, bool offMeshJump) {
     const Vector3 position = transform().position();
     if (!meshTest || agent->isOnNavMesh()) {
@@ -40,6 +54,9 @@ void NavBot::Steer(const Vector3& destination, bool meshTest, bool offMeshJump) 
             // The first corner is where the path starts, at the agent. A path of one corner
             // ends there: the target itself is the only thing left to steer at.
             MoveDirection = (corners.size() > 1 ? corners[1] : destination) - position;
+            // A body standing at a corner holds the bot off it, and a corridor dragged past the
+            // corner runs back to it: the bot goes on to the corner after it instead.
+            if (PassedCorner(position, corners)) MoveDirection = corners[2] - position;
         } else {
             MoveDirection = Vector3(0.0f);
         }

@@ -51,6 +51,13 @@ protected:
     // Set once a broken route was reported; the bot stops steering.
     bool m_broken = false;
     void Broken(const char* what);
+
+    // The next corner is one the bot already stands past: its path runs back to it, within the
+    // agent's radius, and on the other way from there. It steers at the corner after it until
+    // the path's next corner is another.
+    bool PassedCorner(const Vector3& position, std::span<const Vector3> corners);
+    bool m_passing = false;
+    Vector3 m_passed{0.0f};
 };
 
 // Registers the shared fields on a bot type's table (spelled out: this header does not

@@ -29,7 +29,24 @@ void RollOutAI::Start() {
         Broken("has no way points (WayPoint)");
         return;
     }
+    HeadForNearest();
     GetTarget();
+}
+
+void RollOutAI::HeadForNearest() {
+    // The scene names the way point nearest each bot's spot, but the level's start grid may
+    // have put the bot on another spot: it keeps to the way point nearest where it stands.
+    int nearest = -1;
+    float best = 0.0f;
+    for (size_t i = 0; i < WayPoint.size(); ++i) {
+        if (!WayPoint[i]) continue;
+        const float d = CompareDistance(WayPoint[i]);
+        if (nearest < 0 || d < best) {
+            nearest = static_cast<int>(i);
+            best = d;
+        }
+    }
+    if (nearest >= 0) index = nearest;
 }
 
 void RollOutAI::GetTarget() {

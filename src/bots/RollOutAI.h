@@ -31,5 +31,8 @@ public:
     const Vector3& target() const { return currentNodeTarget; }
 
 private:
+    // Sets index to the way point nearest the bot's spot.
+    void HeadForNearest();
+
     Vector3 currentNodeTarget{0.0f};
 };

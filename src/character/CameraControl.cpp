@@ -4,9 +4,12 @@
 #include <string>
 
 #include "character/CharacterHeading.h"
+#include "character/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(CameraControl) {
@@ -25,6 +28,13 @@ WOBBLE_COMPONENT(CameraControl) {
     WOBBLE_FIELD(speed);
     WOBBLE_FIELD(speedL);
     WOBBLE_STATE(isPressed);
+    WOBBLE_FIELD(keepInView);
+    WOBBLE_FIELD(occluders);
+    WOBBLE_FIELD(viewRadius);
+    WOBBLE_FIELD(nearest);
+    WOBBLE_FIELD(pullOutSpeed);
+    WOBBLE_FIELD(hideNear);
+    WOBBLE_FIELD(sightClearance);
 }
 
 namespace {
@@ -36,6 +46,11 @@ float Signed(float deg) {
 }
 
 }  // namespace
+
+void CameraControl::OnEnable() {
+    // After a respawn or the preview the camera starts where it sees the player from.
+    m_viewDistance = -1.0f;
+}
 
 void CameraControl::Start() {
     const Vector3 e = transform().eulerAngles();
@@ -99,6 +114,55 @@ void CameraControl::Update() {
 
     if (!Target) return;
     smoothPosition = Target->position();
-    transform().SetPositionAndRotation(smoothPosition + q * PositionOffset,
-                                       q * Math::Euler(RotationOffset));
+    const Vector3 offset = q * PositionOffset;
+    const Vector3 eye = keepInView ? KeepInView(smoothPosition, offset) : smoothPosition + offset;
+    transform().SetPositionAndRotation(eye, q * Math::Euler(RotationOffset));
+    if (keepInView) HideCrowding(eye);
+}
+
+Vector3 CameraControl::KeepInView(const Vector3& pivot, const Vector3& offset) {
+    const float full = Math::Magnitude(offset);
+    if (full < 1e-4f) return pivot + offset;
+    const Vector3 dir = offset / full;
+    const auto mask = static_cast<uint32_t>(occluders);
+    float want = full;
+    RaycastHit hit;
+    if (Physics::SphereCast(m_viewProbe, pivot, viewRadius, dir, hit, full, mask,
+                            QueryTriggerInteraction::Ignore))
+        want = hit.distance;
+    // A sphere cast does not see what its start already touches (the player brushing past a
+    // bumper); the line of sight itself must stay clear too.
+    if (Physics::Raycast(pivot, dir, hit, full, mask, QueryTriggerInteraction::Ignore))
+        want = std::min(want, hit.distance - viewRadius);
+    want = std::max(want, std::min(nearest, full));
+    // In at once, so nothing ever stands in front of the player; out gently, so a post that
+    // slides past does not make the picture jump.
+    if (m_viewDistance < 0.0f || want < m_viewDistance)
+        m_viewDistance = want;
+    else
+        m_viewDistance = Math::MoveTowards(m_viewDistance, want, Time::DeltaTime() * pullOutSpeed);
+    return pivot + dir * m_viewDistance;
+}
+
+void CameraControl::HideCrowding(const Vector3& eye) {
+    const GameObject& me = gameObject();
+    if (!me.engine()) return;
+    // The line of sight from the camera to the orbit's centre on the player.
+    const Vector3 sight = smoothPosition - eye;
+    const float sightLength = Math::Magnitude(sight);
+    const Vector3 along = sightLength > 1e-4f ? sight / sightLength : Vector3(0.0f);
+    for (PlayerController* pc : me.engine()->Live<PlayerController>()) {
+        if (!pc->skin || pc == cont) continue;
+        // The body's middle, about a metre above its root.
+        const Vector3 middle = pc->transform().position() + Vector3(0.0f, 1.0f, 0.0f);
+        const Vector3 rel = middle - eye;
+        bool show = Math::Magnitude(rel) >= hideNear;
+        // A body standing in the line of sight, a body's width or more in front of the
+        // player, would hide the player: it is not drawn either.
+        const float t = glm::dot(rel, along);
+        if (show && t > 0.0f && t < sightLength - sightClearance &&
+            Math::Magnitude(rel - along * t) < sightClearance)
+            show = false;
+        if (pc->skin->enabled() != show) pc->skin->SetEnabled(show);
+    }
 }

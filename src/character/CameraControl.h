@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsWorld.h"
 
 class CharacterHeading;
 
@@ -48,6 +49,28 @@ public:
     // The touch pad is held (written by the touch pad).
     bool isPressed = false;
 
+    // Keeping the player in view: walls and props between the orbit's centre and the camera
+    // pull the camera in front of them (at once), and it eases back out once they are
+    // passed; characters that come closer to the camera than `hideNear`, or stand in the
+    // line of sight before the player, are not drawn. The YOU tag over the player's head
+    // shows through whatever else is in the way.
+    bool keepInView = true;
+    // Layers that pull the camera in (a layer mask): the ground and the course's props and
+    // obstacles, not characters, balls or volumes.
+    int occluders = (1 << 0) | (1 << 8) | (1 << 12);
+    // Radius of the camera's room, world units, > 0: the camera keeps this clear of walls.
+    float viewRadius = 0.3f;
+    // The nearest the camera comes to the orbit's centre, world units, >= 0.
+    float nearest = 0.25f;
+    // How fast the camera eases back out to its offset, world units a second, > 0.
+    float pullOutSpeed = 5.0f;
+    // Characters closer than this to the camera are hidden, world units (0: none are).
+    float hideNear = 1.4f;
+    // Characters whose middle comes closer than this to the line of sight, in front of the
+    // player, are hidden too, world units (0: none are).
+    float sightClearance = 0.8f;
+
+    void OnEnable() override;
     void Start() override;
     void Update() override;
 
@@ -58,9 +81,16 @@ public:
 
     // The pitch, degrees (read-only, for tests).
     float pitch() const { return y; }
+    // How far the camera stands from the orbit's centre now, world units (the offset's
+    // length unless something pulled it in); -1 before the first placement.
+    float viewDistance() const { return m_viewDistance; }
 
 private:
     const CharacterHeading* Heading();
+    // Where the camera goes for an orbit centred on `pivot` at `offset`.
+    Vector3 KeepInView(const Vector3& pivot, const Vector3& offset);
+    // Hides the characters crowding the camera at `eye`, shows them again once clear.
+    void HideCrowding(const Vector3& eye);
 
     // The pitch, degrees; the camera's pitch at start.
     float y = 0.0f;
@@ -70,4 +100,6 @@ private:
     const Component* m_headingOwner = nullptr;
     const CharacterHeading* m_heading = nullptr;
     bool m_reportedMissing = false;
+    float m_viewDistance = -1.0f;
+    SphereProbe m_viewProbe;
 };

@@ -11,6 +11,7 @@ void RegisterCharacterTypes() {
     WOBBLE_REGISTER(CameraControl);
     WOBBLE_REGISTER(ControlMode);
     WOBBLE_REGISTER(FloatCurve);
+    WOBBLE_REGISTER(FloatingJoystick);
     WOBBLE_REGISTER(FloatKey);
     WOBBLE_REGISTER(InputManager);
     WOBBLE_REGISTER(JoyStickDirection);

@@ -4,6 +4,7 @@
 #include "character/PlayState.h"
 #include "character/PlayerController.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Reflect.h"
 
 WOBBLE_ENUM(ControlMode, {{"KeyBoard", ControlMode::KeyBoard}, {"touch", ControlMode::touch}});
@@ -40,8 +41,11 @@ void InputManager::Update() {
     const bool playing = level && level->Playing();
     if (UI && UI->activeSelf() != playing) UI->SetActive(playing);
     if (controlMode == ControlMode::touch && Player && joy) {
-        Player->InputH = joy->Horizontal();
-        Player->InputV = joy->Vertical();
+        // A pad steers in touch mode too while the on-screen joystick is let go.
+        const Vector2 pad = Input::GetLeftStick();
+        const bool usePad = joy->Value() == Vector2(0.0f) && pad != Vector2(0.0f);
+        Player->InputH = usePad ? pad.x : joy->Horizontal();
+        Player->InputV = usePad ? pad.y : joy->Vertical();
     }
 }
 

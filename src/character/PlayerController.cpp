@@ -104,6 +104,18 @@ std::vector<PlayerController*>& AwakeCharacters(const PlayerController& characte
 }
 }  // namespace
 
+namespace {
+// A bot's skin: any of the `count` skins but the one the player wears, so the player can
+// tell their own character from every bot at a glance. One draw either way, so a skin never
+// moves the level's random numbers. With a single skin, or a player's skin outside the
+// list, every skin is a bot's.
+int BotSkin(int count, int playerSkin) {
+    if (count < 2 || playerSkin < 0 || playerSkin >= count) return Random::Range(0, count);
+    const int drawn = Random::Range(0, count - 1);
+    return drawn >= playerSkin ? drawn + 1 : drawn;
+}
+}  // namespace
+
 PlayerController::PlayerController() {
     // Full speed on flat ground, half at 45 degrees, none from 90 on; downhill angles never
     // reach the curve (the slope angle is unsigned), the first key only shapes the blend.
@@ -141,7 +153,7 @@ void PlayerController::Start() {
     CheckGround();
     if (HaveSkin || !data || !skin) return;
     const int count = static_cast<int>(data->skins.size());
-    const int index = AI ? Random::Range(0, count) : data->selectedskin;
+    const int index = AI ? BotSkin(count, data->selectedskin) : data->selectedskin;
     if (index < 0 || index >= count) {
         Log::Warn(gameObject().Path() + ": PlayerController: skin " + std::to_string(index) +
                   " is outside the game data's " + std::to_string(count) + " skins");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "character/InputManager.h"
+#include "character/PadBindings.h"
 #include "character/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -192,10 +193,18 @@ void PlayerController::InputHandle() {
         // key, or this read would undo its press every frame. A dive from the button lasts,
         // as in touch mode, until a dive consumes it or the button is let go.
         const bool buttons = router->Player == this;
-        JumpInput = Input::GetKey(JumpKey) || (buttons && router->jumpButtonHeld());
-        GrabInput = Input::GetKey(Grabkey) || (buttons && router->grabButtonHeld());
-        DiveInput =
-            Input::GetKeyDown(DiveKey) || (buttons && DiveInput && router->diveButtonHeld());
+        JumpInput =
+            Input::GetKey(JumpKey) || PadBindings::Jump() || (buttons && router->jumpButtonHeld());
+        GrabInput =
+            Input::GetKey(Grabkey) || PadBindings::Grab() || (buttons && router->grabButtonHeld());
+        DiveInput = Input::GetKeyDown(DiveKey) || PadBindings::DiveDown() ||
+                    (buttons && DiveInput && router->diveButtonHeld());
+    } else if (router && router->Player == this) {
+        // A pad works in touch mode too; only its changes count, so the on-screen buttons
+        // keep their say in between.
+        if (PadBindings::JumpChanged()) JumpInput = PadBindings::Jump() || router->jumpButtonHeld();
+        if (PadBindings::GrabChanged()) GrabInput = PadBindings::Grab() || router->grabButtonHeld();
+        if (PadBindings::DiveDown()) DiveInput = true;
     }
     if (cam) MoveDirection = InputDirection();
 }

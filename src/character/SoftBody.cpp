@@ -1,7 +1,11 @@
 #include "character/SoftBody.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Reflect.h"
 
 WOBBLE_COMPONENT(SoftBody) {
@@ -18,11 +22,20 @@ void SoftBody::Start() {
     if (!body) {
         body = transform().Find("Body");
     }
+    m_drawn.clear();
     if (body) {
         m_restRotation = body->localRotation();
-        m_restScale = body->localScale();
+        body->gameObject().GetComponentsInChildren<Renderer>(m_drawn, true);
+        if (&body->gameObject() != &gameObject())
+            if (auto* skin = GetComponent<SkinnedMeshRenderer>()) m_drawn.push_back(skin);
     }
     m_lastPosition = transform().position();
+}
+
+void SoftBody::OnDisable() {
+    m_squash = Vector3(1.0f);
+    for (Renderer* r : m_drawn)
+        if (!r->destroyed()) r->ClearDrawDeform();
 }
 
 // Switched back on after a rest (the ragdoll holds it off while the limbs are free): the
@@ -66,5 +79,16 @@ void SoftBody::LateUpdate() {
     const float s = Math::Clamp(m_offset.y * squash, -0.3f, 0.3f);
     const float wide = 1.0f - 0.5f * s;
     body->SetLocalRotation(m_restRotation * lean);
-    body->SetLocalScale(m_restScale * Vector3(wide, 1.0f + s, wide));
+    m_squash = Vector3(wide, 1.0f + s, wide);
+    if (s == 0.0f) {
+        for (Renderer* r : m_drawn)
+            if (!r->destroyed()) r->ClearDrawDeform();
+        return;
+    }
+    // The squash about the body's own frame, carried into world space: what the body would
+    // look like with its scale multiplied by m_squash.
+    const glm::mat4 frame = body->localToWorldMatrix();
+    const glm::mat4 deform = frame * glm::scale(glm::mat4(1.0f), m_squash) * glm::inverse(frame);
+    for (Renderer* r : m_drawn)
+        if (!r->destroyed()) r->SetDrawDeform(deform);
 }

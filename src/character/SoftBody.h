@@ -1,12 +1,18 @@
 #pragma once
 // Makes the character's round body feel soft: a damped spring, driven by the root's
 // acceleration, leans the child `body` transform against sudden starts and stops and
-// squashes it on landings and take-offs. Only `body` is touched (its local rotation and
-// scale), so the animation of the bones below it and the physics of the root are unaffected.
-// Runs after animation; no allocation.
+// squashes it on landings and take-offs. The lean turns `body` (its local rotation); the
+// squash is for the eye only: it is put on what is drawn (the renderers on `body` and below,
+// and the skinned renderer on this object, whose parts follow bones below `body`), never on
+// a transform, so no collider changes size with it. The animation of the bones below `body`
+// and the physics of the root are unaffected. Runs after animation; no allocation.
+
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+
+class Renderer;
 
 class SoftBody : public Component {
 public:
@@ -27,10 +33,13 @@ public:
 
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
     // The spring's current offset in the root's local frame (for tests).
     const Vector3& offset() const { return m_offset; }
+    // The squash as drawn: the scale across and along the body's up axis (1 at rest).
+    const Vector3& squashScale() const { return m_squash; }
 
 private:
     Vector3 m_lastPosition{0.0f};
@@ -38,6 +47,8 @@ private:
     Vector3 m_offset{0.0f};
     Vector3 m_offsetVelocity{0.0f};
     Quaternion m_restRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 m_restScale{1.0f};
+    Vector3 m_squash{1.0f};
     int m_warmFrames = 0;
+    // What the squash is drawn on, found at start.
+    std::vector<Renderer*> m_drawn;
 };

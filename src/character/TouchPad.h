@@ -21,6 +21,9 @@ public:
     // Gains of horizontal and vertical movement, camera input per pixel per second, >= 0.
     float SenstivityX = 3.0f;
     float SenstivityY = 3.0f;
+    // The gamepad's right stick: camera input per second at full deflection, >= 0 (yaw; pitch
+    // turns at half the rate).
+    float padTurnRate = 55.0f;
 
     void Update() override;
     void OnPointerDown(const PointerEventData& event) override;

@@ -8,9 +8,11 @@
 #include "character/PlayerController.h"
 #include "data/GameData.h"
 #include "level/CountDowner.h"
+#include "level/DevKeys.h"
 #include "level/LevelObserver.h"
 #include "level/LevelSequence.h"
 #include "level/PointPlus.h"
+#include "level/StartGrid.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -117,11 +119,7 @@ void GameManager::Start() {
         }
     }
 
-    if (leveltype != LevelType::TimeOut) {
-        const int bots = std::min(numofPlayer - 1, static_cast<int>(players.size()));
-        for (int i = 0; i < bots; ++i)
-            players[static_cast<size_t>(i)]->gameObject().SetActive(true);
-    }
+    LetIn();
     if (MainPlayer) MainPlayer->gameObject().SetActive(true);
 
     m_activeAtStart = 0;
@@ -130,8 +128,26 @@ void GameManager::Start() {
     if (LevelObserver* o = LevelEvents::Observer()) o->LevelStarted(*this);
 }
 
+void GameManager::LetIn() {
+    StartGrid* grid = GetComponent<StartGrid>();
+    if (leveltype == LevelType::TimeOut) {
+        // Everyone plays; only the player's spot is drawn.
+        if (grid) grid->Draw(players, MainPlayer, -1, PlayerCam, m_letIn);
+        return;
+    }
+    const int bots = std::min(numofPlayer - 1, static_cast<int>(players.size()));
+    if (!grid) {
+        for (int i = 0; i < bots; ++i)
+            players[static_cast<size_t>(i)]->gameObject().SetActive(true);
+        return;
+    }
+    grid->Draw(players, MainPlayer, std::max(bots, 0), PlayerCam, m_letIn);
+    for (PlayerController* pc : m_letIn) pc->gameObject().SetActive(true);
+}
+
 void GameManager::Update() {
-    if (Input::GetKeyDown(KeyCode::Return)) LevelSelect();
+    // A developer key: ends the level as a won one (DevKeys.h says why a player has it off).
+    if (Input::GetKeyDown(KeyCode::Return) && DevKeys::Enabled()) LevelSelect();
 
     if (inPreview) {
         if (PlayerCam) PlayerCam->SetEnabled(false);

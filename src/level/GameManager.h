@@ -8,6 +8,11 @@
 // (play is under way) and GameOver (the level is decided). The character code sits below the
 // level and asks PlayState (character/PlayState.h) instead, which the manager answers.
 //
+// With a StartGrid beside it (level/StartGrid.h) a level draws which bots are let in and the
+// player's spot; without one the first bots found are let in and the player stands where the
+// scene put it. Return ends the level as a won one only with developer keys on
+// (level/DevKeys.h).
+//
 // A level opened outside a run (a test, a screenshot, a course tried from the command line)
 // plays as the first level of a run, and a win there goes back to the main menu. A level
 // without a preview path or cart skips the flight and counts down at once.
@@ -86,7 +91,7 @@ public:
     // Decide the level; only the first decision of a level has an effect.
     void GameWin();
     void GameLose();
-    // Continue the run after a win (also the Return key).
+    // Continue the run after a win (also the Return key, when developer keys are on).
     void LevelSelect();
     // End the run and return to the main menu.
     void MainMenu();
@@ -105,7 +110,13 @@ public:
     int PlayerArrival() const { return m_playerArrival; }
 
 private:
+    // Lets the bots of this level in (the first ones found, or those its StartGrid draws)
+    // and, with a StartGrid, draws the player's spot.
+    void LetIn();
+
     std::vector<PlayerController*> players;
+    // The bots a StartGrid let in, in the order drawn.
+    std::vector<PlayerController*> m_letIn;
     CameraControl* PlayerCam = nullptr;
     int m_activeAtStart = 0;
     int m_playerArrival = 0;

@@ -17,7 +17,9 @@ void RegisterLevelTypes() {
     WOBBLE_REGISTER(LevelTitle);
     WOBBLE_REGISTER(LevelType);
     WOBBLE_REGISTER(PauseMenu);
+    WOBBLE_REGISTER(PlayerMarker);
     WOBBLE_REGISTER(PointPlus);
     WOBBLE_REGISTER(ResultWindow);
+    WOBBLE_REGISTER(StartGrid);
     WOBBLE_REGISTER(WinTrigger);
 }

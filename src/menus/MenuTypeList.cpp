@@ -7,6 +7,9 @@ void RegisterMenuTypes() {
     WOBBLE_REGISTER(CharacterSelection);
     WOBBLE_REGISTER(CoinJingle);
     WOBBLE_REGISTER(ControlModeSetting);
+    WOBBLE_REGISTER(ControlsPanel);
+    WOBBLE_REGISTER(ControlsSetting);
+    WOBBLE_REGISTER(DevKeysSetting);
     WOBBLE_REGISTER(LevelSelector);
     WOBBLE_REGISTER(ShakeSetting);
     WOBBLE_REGISTER(LevelStrip);

@@ -127,6 +127,11 @@ void RagdollSystem::ActivateRagdollParts(bool IsActive, bool gravity) {
     for (PartComponent& p : m_Component) {
         const bool isRoot = p.transform == root;
         const bool trigger = isRoot ? !IsActive : IsActive;
+        // An animated limb is out of the physics world: it would only pair with the ground
+        // every step for no one (limbs are untagged, and the root capsule answers for the
+        // character). Freed, it enters at its animated pose; it leaves again at the get-up.
+        // The field goes first, so the switch below builds each body once in its new place.
+        if (!isRoot && p.rigidbody) p.rigidbody->simulated = !IsActive;
         if (p.collider && p.collider->isTrigger != trigger) {
             p.collider->isTrigger = trigger;
             p.collider->ApplyEdits();
@@ -134,6 +139,7 @@ void RagdollSystem::ActivateRagdollParts(bool IsActive, bool gravity) {
         if (!p.rigidbody) continue;
         if (!isRoot && p.rigidbody->useGravity != gravity) p.rigidbody->SetUseGravity(gravity);
         p.rigidbody->SetKinematic(trigger);
+        if (!isRoot) p.rigidbody->SetSimulated(!IsActive);
         if (freeing && !isRoot) {
             p.rigidbody->SetVelocity(carried);
             p.rigidbody->SetAngularVelocity(Vector3(0.0f));

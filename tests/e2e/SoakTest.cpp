@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "e2e/E2eSupport.h"
@@ -50,13 +51,18 @@ TEST(Soak, RunsBackToBackLeaveTheProcessAsTheFirstRunLeftIt) {
     EXPECT_EQ(r.runs[1].crowns, wins);
     // The report's levels are the last run's.
     EXPECT_EQ(r.levels.size(), r.runs[1].levels.size());
-    // Between them the two runs give every sound of the game its turn: the result stings and
-    // windows, the reward's coins, bumpers, splashes, and footsteps, which in an autoplayed
-    // run are all the bots' (the autoplayed player has no input axes to step with).
+    // Between them the two runs give the game's common sounds their turn: the reward's coins,
+    // the countdown, both musics, clicks, and footsteps, which in an autoplayed run are all the
+    // bots' (the autoplayed player has no input axes to step with); and each level's result its
+    // sting. Which levels the runs meet (bumpers, water) is the seed's to say, so those sounds
+    // have tests of their own.
     const std::map<std::string, uint64_t> heard(r.sounds.begin(), r.sounds.end());
-    for (const char* sound : {"win", "lose", "qualify", "eliminated", "coin", "bounce", "splash",
-                              "footstep1", "footstep2", "footstep3", "footstep4", "jump", "hit",
-                              "countdown", "music_level", "music_menu", "ui_click"})
+    std::vector<std::string> due = {"coin",        "footstep1",  "footstep2", "footstep3",
+                                    "footstep4",   "jump",       "hit",       "countdown",
+                                    "music_level", "music_menu", "ui_click"};
+    for (const auto& run : r.runs)
+        for (const auto& level : run.levels) due.push_back(level.result);
+    for (const std::string& sound : due)
         EXPECT_TRUE(heard.contains(sound)) << sound << " was never played";
 #if !defined(__SANITIZE_ADDRESS__)
     // Address sanitising holds freed memory back on purpose, so memory is judged only in

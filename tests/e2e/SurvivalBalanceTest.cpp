@@ -1,5 +1,5 @@
 // Every survival level of the game (a level whose type is Eliminated: the hexagon floors, the
-// jump club, the roll-out), played headless by its bots and the autoplayed player on a few
+// jump club, the roll-out), played headless by its bots and the autoplayed player on a dozen
 // seeds (`./dev balance` plays 20) with the game data's quota: characters drop out over the
 // level's time, not all at once and not never; every seed is decided within three minutes;
 // the player wins some seeds and loses others. Level slots of other kinds are skipped.
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "app/HeadlessRunner.h"
 #include "e2e/BalanceSeeds.h"
@@ -24,6 +23,12 @@ namespace {
 constexpr double kDecidedWithin = 180.0;
 // Drop-outs this close together count as one moment, game seconds.
 constexpr double kMoment = 5.0;
+// Seeds the drop-out spread is judged over. A seed ends at the quota's few drop-outs (or the
+// player's fall), and on a sound hexagon floor one seed in three or four still has them all in
+// one moment by chance: a dozen seeds tell that chance from a floor that drops everyone at once.
+constexpr uint64_t kSpreadSeeds = 12;
+// A seed shows its spread once this many drop out in it.
+constexpr int kSpreadDropOuts = 3;
 // How long a seed is played: to the decision, or (sanitised, one seed as a memory check) the first
 // minute and a half of the collapse.
 constexpr double kPlaySeconds = kSanitized ? 90.0 : kDecidedWithin + 5.0;
@@ -52,8 +57,10 @@ protected:
 }  // namespace
 
 TEST_P(SurvivalBalance, CharactersDropOutOverTimeAndEverySeedIsDecidedWithinThreeMinutes) {
-    const uint64_t seeds = kSanitized ? 1 : BalanceSeeds();
-    std::vector<double> drops;
+    const uint64_t seeds = kSanitized ? 1 : std::max(BalanceSeeds(), kSpreadSeeds);
+    // Seeds with enough drop-outs to show their spread, and those of them whose drop-outs all
+    // fell in one moment.
+    int spreadSeeds = 0, atOnce = 0;
     for (uint64_t seed = 1; seed <= seeds; ++seed) {
         const RunResult r = Play(GetParam(), seed, kPlaySeconds);
         ASSERT_TRUE(r.loaded) << r.error;
@@ -63,10 +70,12 @@ TEST_P(SurvivalBalance, CharactersDropOutOverTimeAndEverySeedIsDecidedWithinThre
         }
         ASSERT_FALSE(r.levelCharacters.empty());
         int dropped = 0;
+        double first = 0.0, last = 0.0;
         for (const CharacterRecord& c : r.levelCharacters.front().characters)
             if (c.eliminated) {
+                first = dropped == 0 ? c.eliminated_at : std::min(first, c.eliminated_at);
+                last = dropped == 0 ? c.eliminated_at : std::max(last, c.eliminated_at);
                 ++dropped;
-                drops.push_back(c.eliminated_at);
                 EXPECT_LE(c.eliminated_at, kDecidedWithin) << c.name << " on seed " << seed;
             }
         // The player falling first ends the level at once, so one drop-out can be a whole
@@ -74,18 +83,19 @@ TEST_P(SurvivalBalance, CharactersDropOutOverTimeAndEverySeedIsDecidedWithinThre
         if (!kSanitized) {
             EXPECT_GE(dropped, 1) << "seed " << seed << ": nobody falls, nobody is out";
         }
+        if (dropped >= kSpreadDropOuts) {
+            ++spreadSeeds;
+            atOnce += last - first <= kMoment;
+        }
     }
     if (kSanitized) GTEST_SKIP() << "balance figures are checked in the plain build";
-    ASSERT_FALSE(drops.empty());
-    // Not all at once: no five-second moment holds half of all the drop-outs.
-    std::sort(drops.begin(), drops.end());
-    size_t most = 0;
-    for (size_t i = 0, j = 0; i < drops.size(); ++i) {
-        while (drops[i] - drops[j] > kMoment) ++j;
-        most = std::max(most, i - j + 1);
-    }
-    EXPECT_LT(most * 2, drops.size())
-        << most << " of " << drops.size() << " drop-outs within " << kMoment << " s";
+    // Not all at once: a level that drops everyone in one moment (a floor falling whole) does
+    // so on every seed; here fewer than three quarters of the seeds that show their spread have
+    // all their drop-outs within one five-second moment (on the hexagon floors about a quarter
+    // to a third do, by chance).
+    ASSERT_GT(spreadSeeds, 0) << "no seed had " << kSpreadDropOuts << " drop-outs";
+    EXPECT_LT(atOnce * 4, spreadSeeds * 3)
+        << atOnce << " of " << spreadSeeds << " seeds dropped everyone within " << kMoment << " s";
 }
 
 // Seeds are played until the player has both won and lost (at most 20, or the sweep's count).

@@ -85,6 +85,13 @@ enum class KeyCode {
     JoystickBack,
     JoystickLeftShoulder,
     JoystickRightShoulder,
+    // The triggers count as held past half their travel.
+    JoystickLeftTrigger,
+    JoystickRightTrigger,
+    JoystickDpadUp,
+    JoystickDpadDown,
+    JoystickDpadLeft,
+    JoystickDpadRight,
     Count
 };
 
@@ -100,11 +107,18 @@ struct Touch {
 
 namespace Input {
 
-// "Horizontal" (left/right arrows, A/D, gamepad left stick x) and "Vertical" (up/down
-// arrows, W/S, left stick y). Raw values are -1, 0 or 1 from keys; a stick gives its
-// position past a small dead zone. Unknown names read 0.
+// "Horizontal" (left/right arrows, A/D, gamepad left stick x and d-pad) and "Vertical"
+// (up/down arrows, W/S, left stick y and d-pad). Raw values are -1, 0 or 1 from keys; a
+// stick gives its position past a small dead zone. Unknown names read 0.
 float GetAxisRaw(std::string_view axis);
 float GetAxis(std::string_view axis);
+// The gamepad's sticks past their dead zone, each axis -1..1, y up (zero without a pad). The
+// left stick also feeds "Horizontal" and "Vertical"; the right one turns the camera.
+Vector2 GetLeftStick();
+Vector2 GetRightStick();
+// The keys that steer besides the arrows (which always do): the player's key map. By default
+// A/D for "Horizontal" and S/W for "Vertical". KeyCode::None leaves only the arrows.
+void SetAxisKeys(std::string_view axis, KeyCode negative, KeyCode positive);
 // Held now / pressed this frame / released this frame. A press and its release within one
 // frame (a quick tap) count as held for that frame and released in the next, so every press
 // is seen. Mouse buttons are also the keys Mouse0..2, gamepad buttons JoystickButton0...

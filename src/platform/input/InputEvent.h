@@ -22,6 +22,8 @@ struct InputEvent {
         TouchCancel,
         // `position`: the gamepad's left stick, each axis -1..1, y up, before the dead zone.
         Stick,
+        // The same for the right stick.
+        RightStick,
         // The window lost focus: whatever is held will never see its release.
         FocusLost,
     };

@@ -56,6 +56,10 @@ void InputInjector::SetStick(float x, float y) {
     Send(Module(), InputEvent::Kind::Stick, KeyCode::None, 0, Vector2(x, y));
 }
 
+void InputInjector::SetRightStick(float x, float y) {
+    Send(Module(), InputEvent::Kind::RightStick, KeyCode::None, 0, Vector2(x, y));
+}
+
 void InputInjector::MoveMouse(Vector2 position) {
     Send(Module(), InputEvent::Kind::MouseMove, KeyCode::None, 0, position);
 }

@@ -30,6 +30,8 @@ public:
 
     // The gamepad's left stick, each axis -1..1, y up (before the dead zone).
     void SetStick(float x, float y);
+    // The right stick, likewise.
+    void SetRightStick(float x, float y);
 
     void MoveMouse(Vector2 position);
     // Buttons: 0 left, 1 right, 2 middle.

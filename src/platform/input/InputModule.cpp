@@ -84,7 +84,13 @@ WOBBLE_ENUM(KeyCode, {{"None", KeyCode::None},
                       {"JoystickStart", KeyCode::JoystickStart},
                       {"JoystickBack", KeyCode::JoystickBack},
                       {"JoystickLeftShoulder", KeyCode::JoystickLeftShoulder},
-                      {"JoystickRightShoulder", KeyCode::JoystickRightShoulder}});
+                      {"JoystickRightShoulder", KeyCode::JoystickRightShoulder},
+                      {"JoystickLeftTrigger", KeyCode::JoystickLeftTrigger},
+                      {"JoystickRightTrigger", KeyCode::JoystickRightTrigger},
+                      {"JoystickDpadUp", KeyCode::JoystickDpadUp},
+                      {"JoystickDpadDown", KeyCode::JoystickDpadDown},
+                      {"JoystickDpadLeft", KeyCode::JoystickDpadLeft},
+                      {"JoystickDpadRight", KeyCode::JoystickDpadRight}});
 
 namespace {
 
@@ -231,6 +237,9 @@ void InputModule::Apply(const InputEvent& e) {
         case InputEvent::Kind::Stick:
             m_stick = glm::clamp(e.position, Vector2(-1.0f), Vector2(1.0f));
             break;
+        case InputEvent::Kind::RightStick:
+            m_rightStick = glm::clamp(e.position, Vector2(-1.0f), Vector2(1.0f));
+            break;
         case InputEvent::Kind::FocusLost:
             for (size_t k = 1; k < kKeys; ++k)
                 if (m_held[k]) KeyUp(static_cast<KeyCode>(k));
@@ -239,6 +248,7 @@ void InputModule::Apply(const InputEvent& e) {
                     s.touch.phase != TouchPhase::Canceled)
                     TouchEnd(s.touch.fingerId, nullptr, TouchPhase::Canceled);
             m_stick = Vector2(0.0f);
+            m_rightStick = Vector2(0.0f);
             break;
     }
 }
@@ -313,19 +323,38 @@ void InputModule::TouchEnd(int finger, const Vector2* position, TouchPhase phase
     }
 }
 
-void InputModule::UpdateAxes(float dt) {
+Vector2 InputModule::DeadZoned(Vector2 raw) {
     // Radial dead zone, rescaled so the stick reads from 0 at the zone's edge to 1 at the
     // rim: no jump at the edge, and full deflection still walks at full speed.
-    Vector2 stick(0.0f);
-    const float len = glm::length(m_stick);
-    if (len > kStickDeadZone) {
-        const float scaled = std::min((len - kStickDeadZone) / (1.0f - kStickDeadZone), 1.0f);
-        stick = m_stick * (scaled / len);
-    }
+    const float len = glm::length(raw);
+    if (len <= kStickDeadZone) return Vector2(0.0f);
+    const float scaled = std::min((len - kStickDeadZone) / (1.0f - kStickDeadZone), 1.0f);
+    return raw * (scaled / len);
+}
+
+void InputModule::SetAxisKeys(int axis, KeyCode negative, KeyCode positive) {
+    if (axis < 0 || axis > 1) return;
+    m_axisKeys[axis][0] = negative;
+    m_axisKeys[axis][1] = positive;
+}
+
+bool InputModule::HeldOrNone(KeyCode k) const {
+    return k != KeyCode::None && k < KeyCode::Count && held(k);
+}
+
+void InputModule::UpdateAxes(float dt) {
+    const Vector2 stick = DeadZoned(m_stick);
+    m_leftStick = stick;
+    m_rightStickZoned = DeadZoned(m_rightStick);
+    // The arrows and the pad's d-pad always steer, beside the keys of the player's map.
     const bool keys[2][2] = {
-        {held(KeyCode::LeftArrow) || held(KeyCode::A),
-         held(KeyCode::RightArrow) || held(KeyCode::D)},
-        {held(KeyCode::DownArrow) || held(KeyCode::S), held(KeyCode::UpArrow) || held(KeyCode::W)},
+        {held(KeyCode::LeftArrow) || held(KeyCode::JoystickDpadLeft) ||
+             HeldOrNone(m_axisKeys[0][0]),
+         held(KeyCode::RightArrow) || held(KeyCode::JoystickDpadRight) ||
+             HeldOrNone(m_axisKeys[0][1])},
+        {held(KeyCode::DownArrow) || held(KeyCode::JoystickDpadDown) ||
+             HeldOrNone(m_axisKeys[1][0]),
+         held(KeyCode::UpArrow) || held(KeyCode::JoystickDpadUp) || HeldOrNone(m_axisKeys[1][1])},
     };
     for (int a = 0; a < 2; ++a) {
         // Opposite keys together cancel out.
@@ -388,6 +417,22 @@ float GetAxis(std::string_view axis) {
     const InputModule* m = InputModule::Current();
     const int a = AxisIndex(axis);
     return m && a >= 0 ? m->axisSmoothed(a) : 0.0f;
+}
+
+Vector2 GetLeftStick() {
+    const InputModule* m = InputModule::Current();
+    return m ? m->leftStick() : Vector2(0.0f);
+}
+
+Vector2 GetRightStick() {
+    const InputModule* m = InputModule::Current();
+    return m ? m->rightStick() : Vector2(0.0f);
+}
+
+void SetAxisKeys(std::string_view axis, KeyCode negative, KeyCode positive) {
+    InputModule* m = InputModule::Current();
+    const int a = AxisIndex(axis);
+    if (m && a >= 0) m->SetAxisKeys(a, negative, positive);
 }
 
 bool GetKey(KeyCode key) {

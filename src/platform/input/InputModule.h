@@ -64,6 +64,12 @@ public:
     // axis 0 is "Horizontal", 1 "Vertical".
     float axisRaw(int axis) const { return m_axisRaw[axis]; }
     float axisSmoothed(int axis) const { return m_axisSmoothed[axis]; }
+    // The pad's sticks past the dead zone (this frame).
+    Vector2 leftStick() const { return m_leftStick; }
+    Vector2 rightStick() const { return m_rightStickZoned; }
+    // The keys besides the arrows that steer `axis` (0 "Horizontal", 1 "Vertical").
+    void SetAxisKeys(int axis, KeyCode negative, KeyCode positive);
+    KeyCode axisKey(int axis, bool positive) const { return m_axisKeys[axis][positive ? 1 : 0]; }
     Vector2 mousePosition() const { return m_mouse; }
     int touchCount() const { return static_cast<int>(m_touches.size()); }
     const Touch& touch(int index) const { return m_touches[static_cast<size_t>(index)].touch; }
@@ -92,6 +98,8 @@ private:
     void TouchMove(int finger, Vector2 position);
     void TouchEnd(int finger, const Vector2* position, TouchPhase phase);
     void UpdateAxes(float dt);
+    static Vector2 DeadZoned(Vector2 raw);
+    bool HeldOrNone(KeyCode k) const;
 
     Engine& m_engine;
     InputOptions m_options;
@@ -111,6 +119,10 @@ private:
     bool m_anyDown = false;
     Vector2 m_mouse{0.0f};
     Vector2 m_stick{0.0f};
+    Vector2 m_rightStick{0.0f};
+    Vector2 m_leftStick{0.0f};
+    Vector2 m_rightStickZoned{0.0f};
+    KeyCode m_axisKeys[2][2] = {{KeyCode::A, KeyCode::D}, {KeyCode::S, KeyCode::W}};
     float m_axisRaw[2] = {0.0f, 0.0f};
     float m_axisSmoothed[2] = {0.0f, 0.0f};
     // The smoothed axis follows the stick, not the keys.

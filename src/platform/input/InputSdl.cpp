@@ -24,6 +24,10 @@ struct Side {
     // The left stick as last reported, -1..1, SDL's y (down positive).
     float stickX = 0.0f;
     float stickY = 0.0f;
+    float rightX = 0.0f;
+    float rightY = 0.0f;
+    // Whether each trigger (left, right) counts as held.
+    bool triggers[2] = {false, false};
 };
 
 namespace {
@@ -88,6 +92,14 @@ KeyCode PadButtonOf(Uint8 button) {
             return KeyCode::JoystickLeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return KeyCode::JoystickRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::JoystickDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::JoystickDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::JoystickDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::JoystickDpadRight;
         default:
             return KeyCode::None;
     }
@@ -158,6 +170,22 @@ void QueueStick(Side& side, InputModule& module) {
     Queue(module, InputEvent::Kind::Stick, KeyCode::None, 0, Vector2(side.stickX, -side.stickY));
 }
 
+void QueueRightStick(Side& side, InputModule& module) {
+    Queue(module, InputEvent::Kind::RightStick, KeyCode::None, 0,
+          Vector2(side.rightX, -side.rightY));
+}
+
+// A trigger is a button once past half its travel, and lets go below a third, so a finger
+// resting near the threshold does not chatter.
+void Trigger(Side& side, int which, float value, InputModule& module) {
+    bool& held = side.triggers[which];
+    const bool now = held ? value > 0.33f : value > 0.5f;
+    if (now == held) return;
+    held = now;
+    Queue(module, now ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
+          which == 0 ? KeyCode::JoystickLeftTrigger : KeyCode::JoystickRightTrigger);
+}
+
 void ClosePad(Side& side, SDL_JoystickID id, InputModule& module) {
     for (auto it = side.pads.begin(); it != side.pads.end(); ++it) {
         SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
@@ -168,8 +196,11 @@ void ClosePad(Side& side, SDL_JoystickID id, InputModule& module) {
             for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
                 if (KeyCode k = PadButtonOf(static_cast<Uint8>(b)); k != KeyCode::None)
                     Queue(module, InputEvent::Kind::KeyUp, k);
+            for (int t = 0; t < 2; ++t) Trigger(side, t, 0.0f, module);
             side.stickX = side.stickY = 0.0f;
+            side.rightX = side.rightY = 0.0f;
             QueueStick(side, module);
+            QueueRightStick(side, module);
             return;
         }
     }
@@ -206,6 +237,9 @@ void Translate(Side& side, const SDL_Event& e, InputModule& module) {
             // Auto-repeat is the system's typing aid, not a new press.
             if (e.key.repeat) return;
             const KeyCode k = KeyOf(e.key.keysym.sym);
+            // Alt+Enter is the window's fullscreen switch, not a press of Return.
+            if (k == KeyCode::Return && e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_ALT))
+                return;
             if (k != KeyCode::None) Queue(module, e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp, k);
             return;
         }
@@ -266,15 +300,32 @@ void Translate(Side& side, const SDL_Event& e, InputModule& module) {
             return;
         case SDL_CONTROLLERAXISMOTION: {
             const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                side.stickX = v;
-            } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                side.stickY = v;
-            } else {
-                return;
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    side.stickX = v;
+                    QueueStick(side, module);
+                    return;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    side.stickY = v;
+                    QueueStick(side, module);
+                    return;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    side.rightX = v;
+                    QueueRightStick(side, module);
+                    return;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    side.rightY = v;
+                    QueueRightStick(side, module);
+                    return;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    Trigger(side, 0, v, module);
+                    return;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    Trigger(side, 1, v, module);
+                    return;
+                default:
+                    return;
             }
-            QueueStick(side, module);
-            return;
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
@@ -288,6 +339,8 @@ void Translate(Side& side, const SDL_Event& e, InputModule& module) {
                 // Touches are cancelled; their fingers will send no "up".
                 for (Side::Finger& f : side.fingers) f.used = false;
                 side.stickX = side.stickY = 0.0f;
+                side.rightX = side.rightY = 0.0f;
+                side.triggers[0] = side.triggers[1] = false;
                 Queue(module, K::FocusLost);
             }
             return;

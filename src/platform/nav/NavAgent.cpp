@@ -27,6 +27,12 @@ WOBBLE_COMPONENT(NavMeshAgent) {
 
 namespace {
 
+// A step that moves a character more than 60 degrees off the way to its next corner is a push.
+constexpr float kPushedCos = 0.95f;
+// A step that gains less than this on the next corner, units (0.3 units a second at 60 steps
+// a second), holds the character.
+constexpr float kHeldStep = 0.005f;
+
 NavModuleImpl* ImplOf(const Component& c) {
     Engine* e = c.gameObject().engine();
     NavModule* m = e ? e->Module<NavModule>() : nullptr;
@@ -109,6 +115,9 @@ OffMeshLink* NavMeshAgent::nextOffMeshLink() const {
     if (!m) return nullptr;
     return m->LinkById(m_state->onLink ? m_state->linkId : m_state->nextLinkId);
 }
+int NavMeshAgent::nextOffMeshLinkCorner() const {
+    return m_state->hasPath && !m_state->onLink ? m_state->nextLinkCorner : -1;
+}
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     NavModuleImpl* m = ImplOf(*this);
     return m && m_state->registered && m->SetDestination(*this, target);
@@ -168,6 +177,7 @@ void NavModuleImpl::DropPath(NavAgentState& s) {
     s.velocity = Vector3(0.0f);
     s.askedValid = false;
     s.pulledFrom = -1;
+    s.pushedOff = false;
 }
 
 void NavModuleImpl::Seat(NavMeshAgent& a) {
@@ -229,6 +239,7 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
         TryEnterLink(a);
         return;
     }
+    const Vector3 last = s.followed;
     s.followed = p;
     s.followedValid = true;
     const Vector3 ext = AgentExtents(a);
@@ -237,7 +248,25 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
         // The usual frame: the character ran a little along its path.
         float before[3];
         std::copy(s.corridor.getPos(), s.corridor.getPos() + 3, before);
+        const int pathBefore = s.corridor.getPathCount();
+        // A character running its path moves toward its next corner; one that moved well
+        // across or against that way this step was pushed (or wandered) off its path.
+        bool pushedOff = false;
+        if (s.cornerCount >= 2) {
+            const Vector3 step = p - last, ahead = s.corners[1] - last;
+            const float m2 = step.x * step.x + step.z * step.z;
+            const float a2 = ahead.x * ahead.x + ahead.z * ahead.z;
+            const float along = step.x * ahead.x + step.z * ahead.z;
+            // Held: it hardly gained on that corner this step (a body pressing against
+            // another, or pushed back).
+            pushedOff = a2 > 1e-8f && (along < kPushedCos * std::sqrt(m2 * a2) ||
+                                       along < kHeldStep * std::sqrt(a2));
+        }
         s.corridor.movePosition(F(p), query.get(), &filter);
+        // Moving on along the corridor keeps or shortens it; a corridor that grew took in a
+        // polygon off it at its start.
+        // Pushed off, it keeps looking for its shortcut until its path runs straight again.
+        s.pushedOff = pushedOff || s.pushedOff || s.corridor.getPathCount() > pathBefore;
         const Vector3 at = V(s.corridor.getPos());
         // The corridor reached the transform over its first polygon, within a step of its
         // height: that polygon is one the nearest-polygon search would rank first, and any
@@ -246,6 +275,11 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
             StandsOn(*mesh, s.corridor.getFirstPoly(), p.y, at.y, a) &&
             s.corridor.isValid(16, query.get(), &filter)) {
             RefreshCorners(a);
+            // A character pushed or wandering off its corridor drags the corridor's start
+            // along, and its path may bend back where polygons merely meet: such a path looks
+            // for a shortcut in sight. A character running on along its path keeps the path
+            // its search chose.
+            if (s.pushedOff) ShortcutInSight(a);
             s.revision = revision;
             TryEnterLink(a);
             return;
@@ -268,6 +302,7 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
             Replan(a);
         } else {
             RefreshCorners(a);
+            if (s.pushedOff) ShortcutInSight(a);
         }
         s.revision = revision;
         TryEnterLink(a);
@@ -295,6 +330,27 @@ void NavModuleImpl::Follow(NavMeshAgent& a) {
     s.revision = revision;
 
     TryEnterLink(a);
+}
+
+void NavModuleImpl::ShortcutInSight(NavMeshAgent& a) {
+    NavAgentState& s = *a.m_state;
+    // corners[0] is the agent itself; with two more the path bends ahead of it.
+    if (s.onLink || s.cornerCount < 3) {
+        s.pushedOff = false;
+        return;
+    }
+    // A body pushed into a neighbouring polygon drags the corridor's start along, and the
+    // corridor then runs back around the vertex it was pushed over: a bend at a point
+    // where polygons merely meet, which a second character standing there holds it off
+    // forever. As Detour's crowd does, a corner beyond the next one that is in sight
+    // across the mesh shortens the corridor straight to it.
+    // Detour casts its ray the whole range long (the crowd's 30 radii), past the corner: only
+    // open ground well beyond the corner counts as in sight, and a shortcut never hugs an
+    // edge it could not see past.
+    const float range = std::max(30.0f * std::fabs(a.radius), 1.0f);
+    s.corridor.optimizePathVisibility(F(s.corners[2]), range, query.get(), &filter);
+    RefreshCorners(a);
+    if (s.cornerCount < 3) s.pushedOff = false;
 }
 
 void NavModuleImpl::TryEnterLink(NavMeshAgent& a) {

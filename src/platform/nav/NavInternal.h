@@ -136,6 +136,8 @@ struct NavAgentState {
     float pulledTarget[3] = {0.0f, 0.0f, 0.0f};
     uint32_t pulledRevision = 0;
     long long cornerPasses = 0;
+    // Pushed off its path since it last ran straight: each step looks for a shortcut in sight.
+    bool pushedOff = false;
     // The own step's velocity (updatePosition).
     Vector3 velocity{0.0f};
     long long searches = 0;
@@ -237,6 +239,8 @@ public:
     bool Warp(NavMeshAgent& a, const Vector3& p);
     void Replan(NavMeshAgent& a);
     void RefreshCorners(NavMeshAgent& a);
+    // Shortens the corridor to a corner beyond the next one when it is in sight.
+    void ShortcutInSight(NavMeshAgent& a);
     // The corners of the agent's corridor into s.pulled (s.pulledCount): the first corner
     // pulled afresh, the rest kept from the last full pull when they still hold.
     void PullCorners(NavAgentState& s, int room);

@@ -77,6 +77,8 @@ public:
     OffMeshLink* currentOffMeshLink() const;
     // The next link the path goes through (the one being crossed while on a link), or null.
     OffMeshLink* nextOffMeshLink() const;
+    // The corner where the next link starts, -1 when no corner is one.
+    int nextOffMeshLinkCorner() const;
 
     // Plans to the mesh point nearest `target`. False when the agent is off the mesh or no
     // mesh is near the target; true otherwise, also when the path is only partial.

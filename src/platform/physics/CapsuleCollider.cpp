@@ -13,7 +13,40 @@ WOBBLE_COMPONENT(CapsuleCollider) {
 }
 
 namespace {
+
 constexpr float kMinRadius = 0.001f;
+
+// A capsule sized in place: its radius and half segment are set, not scaled, so a collider
+// keeps one shape whatever its scale does (a segment of 0 makes it a ball, still this shape;
+// a stubby limb stretched past its radius does not turn into another kind and cost its
+// body a rebuild).
+class SizedCapsule final : public btCapsuleShape {
+public:
+    SizedCapsule(int axis, btScalar radius, btScalar half) {
+        m_upAxis = axis;
+        SetSize(radius, half);
+    }
+
+    void SetSize(btScalar radius, btScalar half) {
+        m_implicitShapeDimensions.setValue(radius, radius, radius);
+        m_implicitShapeDimensions[m_upAxis] = half;
+        // A capsule's margin is its radius.
+        m_collisionMargin = radius;
+    }
+
+    // Bullet's capsule inertia is that of its bounding box; a capsule with no segment is a
+    // ball and turns like one.
+    void calculateLocalInertia(btScalar mass, btVector3& inertia) const override {
+        if (getHalfHeight() > 0.0f) {
+            btCapsuleShape::calculateLocalInertia(mass, inertia);
+            return;
+        }
+        const btScalar r = getRadius();
+        const btScalar i = 0.4f * mass * r * r;
+        inertia.setValue(i, i, i);
+    }
+};
+
 }  // namespace
 
 float CapsuleCollider::ScaledRadius(const Vector3& scale) const {
@@ -30,37 +63,15 @@ float CapsuleCollider::ScaledHalfSegment(const Vector3& scale) const {
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vector3& scale,
                                                               ColliderRuntime&) const {
-    const float r = ScaledRadius(scale);
-    const float half = ScaledHalfSegment(scale);
-    if (half <= 0.0f) return std::make_unique<btSphereShape>(r);
-    switch (Axis()) {
-        case 0:
-            return std::make_unique<btCapsuleShapeX>(r, 2.0f * half);
-        case 2:
-            return std::make_unique<btCapsuleShapeZ>(r, 2.0f * half);
-        default:
-            return std::make_unique<btCapsuleShape>(r, 2.0f * half);
-    }
+    return std::make_unique<SizedCapsule>(Axis(), ScaledRadius(scale), ScaledHalfSegment(scale));
 }
 
 bool CapsuleCollider::ResizeShape(btCollisionShape& shape, const Vector3& scale) const {
-    const float r = ScaledRadius(scale);
-    const float half = ScaledHalfSegment(scale);
-    if (half <= 0.0f) {
-        if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
-        static_cast<btSphereShape&>(shape).setUnscaledRadius(r);
-        return true;
-    }
+    // BuildShape made it: a capsule collider's shape is always a SizedCapsule.
     if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
-    auto& capsule = static_cast<btCapsuleShape&>(shape);
-    const int axis = Axis();
-    if (capsule.getUpAxis() != axis) return false;
-    // Bullet's capsule scales its built radius and half height, and keeps its margin (its
-    // radius) in step, only through its local scaling.
-    btVector3 wanted(r, r, r);
-    wanted[axis] = half;
-    const btVector3 built = capsule.getImplicitShapeDimensions() / capsule.getLocalScaling();
-    capsule.setLocalScaling(wanted / built);
+    auto& capsule = static_cast<SizedCapsule&>(shape);
+    if (capsule.getUpAxis() != Axis()) return false;
+    capsule.SetSize(ScaledRadius(scale), ScaledHalfSegment(scale));
     return true;
 }
 

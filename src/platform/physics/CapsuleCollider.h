@@ -9,7 +9,7 @@ public:
     // Of the caps, in the object's local units, > 0.
     float radius = 0.5f;
     // End to end including both caps, in the object's local units; a height below twice the
-    // radius makes a sphere.
+    // radius makes a ball (the same shape with no straight part).
     float height = 2.0f;
     // The axis the capsule runs along: 0 = x, 1 = y, 2 = z.
     int direction = 1;

@@ -92,12 +92,15 @@ bool PhysicsWorldImpl::EnsureShape(Collider& c) {
     MakeKey(c, key);
     const Vector3 scale = c.transform().lossyScale();
     if (rt.built && key == rt.key && scale == rt.scale) return false;
-    // The trigger flag and the materials are no part of the shape: a collider switched
-    // between trigger and solid (a ragdoll's limbs) keeps its shape.
-    if (rt.built && rt.shape && scale == rt.scale &&
-        std::equal(key.begin() + 7, key.end(), rt.key.begin() + 7) && key[1] == rt.key[1] &&
-        key[2] == rt.key[2] && key[3] == rt.key[3]) {
+    // The trigger flag and the materials are no part of the shape, and a new scale only
+    // resizes it: a collider switched between trigger and solid (a ragdoll's limbs, at
+    // whatever size the animation left them) keeps its shape. The shape is out of Bullet
+    // here (its owner was taken out), so it may change size.
+    if (rt.built && rt.shape && std::equal(key.begin() + 7, key.end(), rt.key.begin() + 7) &&
+        key[1] == rt.key[1] && key[2] == rt.key[2] && key[3] == rt.key[3] &&
+        (scale == rt.scale || c.ResizeShape(*rt.shape, scale))) {
         rt.key = key;
+        rt.scale = scale;
         rt.trigger = c.isTrigger;
         return true;
     }
@@ -387,6 +390,11 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     TakeOut(b);
     Changed();
     rt.dirty = false;
+    ++bodyBuilds;
+    // Leaving the world ends the body's contacts quietly, as disabling its colliders would.
+    if (rt.simulated && !b.simulated)
+        for (Collider* c : rt.colliders) ForgetPairs(*c);
+    rt.simulated = b.simulated;
     GameObject& go = b.gameObject();
     const Transform& tr = go.transform();
     const btTransform objectPose = Pose(tr.position(), tr.rotation());
@@ -519,6 +527,14 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
     ApplyGravity(b);
     ApplyConstraints(b);
 
+    rt.version = tr.version();
+    rt.parent = go.parent();
+    const int depth = DepthOf(go);
+    if (depth != rt.depth) writeOrderDirty = true;
+    rt.depth = depth;
+    // Out of the world the body is complete but has no broadphase entry, nor its triggers.
+    if (!rt.simulated) return;
+
     world->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (kinematic && rt.solids.empty()) {
         // Nothing can touch it and it moves nothing: asleep, Bullet neither keeps its
@@ -542,11 +558,6 @@ void PhysicsWorldImpl::RebuildBody(Rigidbody& b) {
             crt.objectInWorld = true;
         }
     }
-    rt.version = tr.version();
-    rt.parent = go.parent();
-    const int depth = DepthOf(go);
-    if (depth != rt.depth) writeOrderDirty = true;
-    rt.depth = depth;
 }
 
 void PhysicsWorldImpl::PlaceTriggers(Rigidbody& b) {

@@ -156,6 +156,8 @@ struct BodyRuntime {
     float mass = 1.0f;
     bool kinematic = false;
     bool useGravity = true;
+    // Out of the world (not simulated): not in Bullet, its triggers neither.
+    bool simulated = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     int layer = 0;
 
@@ -501,6 +503,7 @@ public:
     bool queriesHitTriggers = true;
     std::array<uint32_t, Layers::kCount> layerTable{};
     long long steps = 0;
+    long long bodyBuilds = 0;
     // Bumped by every step and by every change that queries can see between steps (a body or
     // collider entering, leaving, rebuilt or teleported): a query asked again with the same
     // generation gets the same answer.

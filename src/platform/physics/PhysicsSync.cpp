@@ -102,8 +102,11 @@ void PhysicsWorldImpl::SyncColliders() {
         if (!colliders[i].collider) continue;
         Collider& c = *colliders[i].collider;
         ColliderRuntime& rt = *c.m_rt;
-        MakeKey(c, key);
         const GameObject& go = c.gameObject();
+        // Out of the world a body's colliders are shaped, sized and placed when it enters
+        // (RebuildBody); an animated limb moves every step and costs nothing here.
+        if (rt.body && !rt.body->m_rt->simulated && go.parent() == rt.parent) continue;
+        MakeKey(c, key);
         const uint32_t version = go.transform().version();
         const bool keyChanged = !rt.built || key != rt.key;
         const bool layerChanged = go.layer() != rt.layer;
@@ -165,17 +168,26 @@ void PhysicsWorldImpl::SyncBodies(float dt) {
         BodyRuntime& rt = *b.m_rt;
         GameObject& go = b.gameObject();
         if (rt.dirty || b.isKinematic != rt.kinematic || b.mass != rt.mass ||
-            go.layer() != rt.layer) {
+            go.layer() != rt.layer || b.simulated != rt.simulated) {
             RebuildBody(b);
         } else {
             if (b.useGravity != rt.useGravity) ApplyGravity(b);
             if (b.constraints != rt.constraints) ApplyConstraints(b);
-            if (go.transform().version() != rt.version) Teleport(b);
+            if (rt.simulated && go.transform().version() != rt.version) Teleport(b);
         }
         btRigidBody& body = *rt.body;
         rt.moved = false;
         rt.preStepVelocity = Vector3(0.0f);
         rt.preStepAngularVelocity = Vector3(0.0f);
+        if (!rt.simulated) {
+            // Out of the world the transform is the body's pose: a move is a move of it, and
+            // the body takes the pose when it enters (RebuildBody).
+            if (rt.move) go.transform().SetPosition(rt.movePosition);
+            if (rt.turn) go.transform().SetRotation(rt.moveRotation);
+            rt.move = rt.turn = false;
+            rt.wasActive = false;
+            continue;
+        }
         if (rt.move || rt.turn) {
             const btTransform current = body.getWorldTransform();
             btTransform objectPose = current * rt.offsetInverse;

@@ -58,6 +58,10 @@ struct SortedConstraints {
     using type = btAlignedObjectArray<btTypedConstraint*> btDiscreteDynamicsWorld::*;
     friend type Member(SortedConstraints);
 };
+struct MovingBodies {
+    using type = btAlignedObjectArray<btRigidBody*> btDiscreteDynamicsWorld::*;
+    friend type Member(MovingBodies);
+};
 template <class Tag, typename Tag::type M>
 struct Reach {
     friend typename Tag::type Member(Tag) { return M; }
@@ -65,6 +69,7 @@ struct Reach {
 template struct Reach<IslandManifolds, &btSimulationIslandManager::m_islandmanifold>;
 template struct Reach<IslandBodies, &btSimulationIslandManager::m_islandBodies>;
 template struct Reach<SortedConstraints, &btDiscreteDynamicsWorld::m_sortedConstraints>;
+template struct Reach<MovingBodies, &btDiscreteDynamicsWorld::m_nonStaticRigidBodies>;
 
 // Bullet's pair cache grows its pair list and hash table at every new peak of overlapping
 // pairs, mid-level. Filling it once with as many pairs as a busy level holds, and emptying
@@ -118,6 +123,11 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& ownerWorld, Engine& eng)
     (islands.*Member(IslandManifolds{})).reserve(4096);
     (islands.*Member(IslandBodies{})).reserve(4096);
     ((*world).*Member(SortedConstraints{})).reserve(1024);
+    // Ragdolls put their limbs into the world when a character falls and take them out when
+    // it is up again: the world's object lists grow at every new peak of ragdolls at once,
+    // mid-level, unless they have room for a crowd's from the start.
+    world->getCollisionObjectArray().reserve(4096);
+    ((*world).*Member(MovingBodies{})).reserve(2048);
     filter.layers = &engine.layers();
     world->getPairCache()->setOverlapFilterCallback(&filter);
     // Static objects sleep; the world updates their boxes itself when it moves them.
@@ -303,6 +313,9 @@ const std::vector<Rigidbody*>& PhysicsWorld::bodies() const {
 }
 size_t PhysicsWorld::colliderCount() const {
     return m_impl->colliders.size() - m_impl->colliderHoles;
+}
+long long PhysicsWorld::bodyBuilds() const {
+    return m_impl->bodyBuilds;
 }
 size_t PhysicsWorld::touchingPairCount() const {
     size_t n = 0;

@@ -126,6 +126,9 @@ public:
     size_t touchingPairCount() const;
     // Steps run so far.
     long long steps() const;
+    // Times a body was built anew (its shape, mass and broadphase entry) so far: a scene
+    // in steady play builds none.
+    long long bodyBuilds() const;
     // Changes every step and whenever what queries see changes between steps.
     uint64_t generation() const;
     // Queries (casts and overlap tests) that ran so far, and sphere casts answered from a

@@ -89,6 +89,7 @@ WOBBLE_COMPONENT(Rigidbody) {
     WOBBLE_FIELD(useGravity);
     WOBBLE_FIELD(isKinematic);
     WOBBLE_FIELD(constraints);
+    WOBBLE_FIELD(simulated);
     WOBBLE_METHOD(WakeUp);
     WOBBLE_METHOD(Sleep);
 }
@@ -247,13 +248,14 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     m_rt->moveRotation = glm::normalize(q);
 }
 
+// Out of the world (not simulated) the transform is the body's pose.
 Vector3 Rigidbody::position() const {
-    if (!(m_world && m_rt->registered)) return transform().position();
+    if (!(m_world && m_rt->registered && m_rt->simulated)) return transform().position();
     return FromBt((m_rt->body->getWorldTransform() * m_rt->offsetInverse).getOrigin());
 }
 
 Quaternion Rigidbody::rotation() const {
-    if (!(m_world && m_rt->registered)) return transform().rotation();
+    if (!(m_world && m_rt->registered && m_rt->simulated)) return transform().rotation();
     return FromBt((m_rt->body->getWorldTransform() * m_rt->offsetInverse).getRotation());
 }
 
@@ -270,6 +272,10 @@ void Rigidbody::SetRotation(const Quaternion& q) {
 Vector3 Rigidbody::worldCenterOfMass() const {
     if (!(m_world && m_rt->registered)) return transform().position();
     m_world->m_impl->SyncFresh();
+    if (!m_rt->simulated) {
+        const Transform& t = transform();
+        return FromBt((Pose(t.position(), t.rotation()) * m_rt->offset).getOrigin());
+    }
     return FromBt(m_rt->body->getCenterOfMassPosition());
 }
 
@@ -292,6 +298,15 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetMass(float kilograms) {
     mass = kilograms;
     if (m_world && m_rt->registered && mass != m_rt->mass) m_world->m_impl->RebuildBody(*this);
+}
+
+bool Rigidbody::inWorld() const {
+    return m_world && m_rt->registered && m_rt->inBullet;
+}
+
+void Rigidbody::SetSimulated(bool s) {
+    simulated = s;
+    if (m_world && m_rt->registered && s != m_rt->simulated) m_world->m_impl->RebuildBody(*this);
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints c) {

@@ -34,6 +34,13 @@ public:
     bool isKinematic = false;
     // Axes frozen in world space.
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // In the physics world. A body that is not simulated has no broadphase entry, nor have
+    // its colliders: it neither moves nor meets anything, queries do not see it, and its
+    // contacts end without events, as a disabled collider's do. It keeps its fields and
+    // velocity, and its pose follows its transform, so it enters the world where the
+    // transform has put it (an animated character's limbs wait out of the world until its
+    // ragdoll takes over).
+    bool simulated = true;
 
     // Linear velocity of the body's origin, m/s.
     Vector3 velocity() const;
@@ -74,6 +81,10 @@ public:
     void SetUseGravity(bool use);
     void SetMass(float kilograms);
     void SetConstraints(RigidbodyConstraints c);
+    void SetSimulated(bool simulated);
+
+    // Whether the body has its entry in the physics world now (enabled and simulated).
+    bool inWorld() const;
 
     // A body at rest for a while sleeps until something touches or moves it.
     bool IsSleeping() const;

@@ -73,7 +73,7 @@ uint64_t MeshRenderer::meshKey() {
 
 void MeshRenderer::WorldBounds(Vector3& lo, Vector3& hi) {
     const MeshData& m = meshData();
-    const glm::mat4 world = transform().localToWorldMatrix();
+    const glm::mat4 world = Drawn(transform().localToWorldMatrix());
     lo = Vector3(std::numeric_limits<float>::max());
     hi = Vector3(-std::numeric_limits<float>::max());
     for (int i = 0; i < 8; ++i) {

@@ -176,6 +176,7 @@ RenderModule::RenderModule(Engine& engine, std::unique_ptr<Impl> impl)
 
 RenderModule::~RenderModule() {
     SdlEvents::RemoveListener(m_listener);
+    if (m_gameSwitches) Screen::SetFullScreenSwitch({});
     SDL_Window* window = m_impl->window;
     SDL_GLContext context = m_impl->context;
     // GL objects go while their context is still current.
@@ -199,7 +200,15 @@ void RenderModule::UpdateSize() {
 void RenderModule::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(m_impl->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         m_fullscreen = on;
+    Screen::NoteFullScreen(m_fullscreen);
     UpdateSize();
+}
+
+void RenderModule::LetGameSwitchFullscreen() {
+    m_gameSwitches = true;
+    Screen::SetFullScreenSwitch([this](bool on) {
+        if (on != m_fullscreen) SetFullscreen(on);
+    });
 }
 
 void RenderModule::UpdatePause() {

@@ -76,6 +76,9 @@ public:
     // Frames to come are drawn (the default) or skipped, as for a minimised window: a fast
     // unattended run in the browser draws one frame of the several it plays per display frame.
     void SetDrawing(bool on) { m_drawing = on; }
+    // The player's fullscreen setting (Screen::SetFullScreen) switches this window from now
+    // on: a window to play in, not one that takes screenshots.
+    void LetGameSwitchFullscreen();
     // Size of the picture in pixels.
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -109,6 +112,7 @@ private:
     int m_height = 0;
     bool m_quit = false;
     bool m_fullscreen = false;
+    bool m_gameSwitches = false;
     bool m_focusLost = false;
     bool m_minimized = false;
     bool m_drawing = true;

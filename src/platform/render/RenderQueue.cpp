@@ -49,7 +49,7 @@ void RenderQueue::Collect(const DrawInterpolation* poses) {
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
             const MeshData& data = mr->meshData();
             if (data.indices.empty()) continue;
-            glm::mat4 world = mr->transform().localToWorldMatrix();
+            glm::mat4 world = r->Drawn(mr->transform().localToWorldMatrix());
             Corrected(poses, mr->transform(), world);
             const bool open = mr->mesh == MeshShape::Plane || mr->mesh == MeshShape::Custom;
             m_items.push_back({r, mr->meshKey(), mat,
@@ -63,7 +63,7 @@ void RenderQueue::Collect(const DrawInterpolation* poses) {
             const int first = static_cast<int>(m_matrices.size());
             for (size_t i = 0; i < sr->parts.size(); ++i) {
                 const SkinnedPart& p = sr->parts[i];
-                glm::mat4 world = sr->PartMatrix(i);
+                glm::mat4 world = r->Drawn(sr->PartMatrix(i));
                 Corrected(poses, p.bone ? *p.bone : sr->transform(), world);
                 m_matrices.push_back(world);
                 if (p.shape == MeshShape::Custom) continue;

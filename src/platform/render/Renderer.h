@@ -36,6 +36,17 @@ public:
     // What draws: the copy if there is one, else the shared material.
     const Material& drawnMaterial() const;
 
+    // A change of shape for the eye only, in world space, put on everything this renderer
+    // draws (a soft body's squash): the transforms, and the colliders on them, never see it.
+    void SetDrawDeform(const glm::mat4& worldDeform) {
+        m_deform = worldDeform;
+        m_deformed = true;
+    }
+    void ClearDrawDeform() { m_deformed = false; }
+    bool drawDeformed() const { return m_deformed; }
+    // A local-to-world matrix as drawn: with the deform, if any.
+    glm::mat4 Drawn(const glm::mat4& world) const { return m_deformed ? m_deform * world : world; }
+
     // Enabled renderers of the running engine, in the order they were enabled.
     static const std::vector<Renderer*>& enabledRenderers();
     // The material of objects that name none.
@@ -43,6 +54,8 @@ public:
 
 private:
     std::unique_ptr<Material> m_instance;
+    glm::mat4 m_deform{1.0f};
+    bool m_deformed = false;
 };
 
 // Registers Renderer's fields on a derived type's table. Spelled out rather than through

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFonts.h"
+#include "platform/ui/UiGroup.h"
+#include "platform/ui/UiNavHint.h"
 
 struct UiModule::Impl {
     ImGuiContext* context = nullptr;
@@ -59,6 +62,8 @@ UiModule::UiModule(Engine& engine, UiOptions options)
     m_elements.reserve(256);
     m_reached.reserve(256);
     m_buttons.reserve(64);
+    m_navLaid.reserve(64);
+    m_navControls.reserve(64);
     m_samples.reserve(16);
     m_pointers.reserve(16);
     m_scratch.reserve(16);
@@ -73,6 +78,7 @@ void UiModule::Layout() {
     m_elements.clear();
     m_reached.clear();
     m_buttons.clear();
+    m_navLaid.clear();
     m_canvases.clear();
     for (Canvas* c : Canvas::Enabled())
         if (c->isActiveAndEnabled() && c->gameObject().engine() == &m_engine)
@@ -94,6 +100,9 @@ void UiModule::LayoutCanvas(Canvas& canvas) {
 
 void UiModule::Visit(GameObject& go, const UiRect& parent, float scale, const Canvas& root) {
     if (!go.activeInHierarchy() || go.destroyed()) return;
+    if (const UiGroup* group = go.GetComponent<UiGroup>();
+        group && group->enabled() && !group->shown)
+        return;
     UiRect rect = parent;
     if (&go != &root.gameObject()) {
         // A canvas inside this one is laid out on its own, in its own order.
@@ -106,17 +115,47 @@ void UiModule::Visit(GameObject& go, const UiRect& parent, float scale, const Ca
         if (!c->isActiveAndEnabled()) continue;
         if (auto* bar = dynamic_cast<Scrollbar*>(c)) {
             bar->UpdateVisuals();
+            if (bar->interactable) AddNavigable(go, nullptr, nullptr, rect, scale, bar);
         } else if (auto* slider = dynamic_cast<Slider*>(c)) {
             slider->UpdateVisuals();
+            if (slider->interactable) AddNavigable(go, nullptr, slider, rect, scale);
         } else if (auto* image = dynamic_cast<Image*>(c)) {
             m_elements.push_back(Element{&go, image, nullptr, rect, scale, image->raycastTarget});
         } else if (auto* text = dynamic_cast<Text*>(c)) {
             m_elements.push_back(Element{&go, nullptr, text, rect, scale, text->raycastTarget});
         } else if (auto* button = dynamic_cast<Button*>(c)) {
             m_buttons.push_back(button);
+            if (button->interactable) AddNavigable(go, button, nullptr, rect, scale);
         }
     }
     for (size_t i = 0; i < go.children().size(); ++i) Visit(*go.children()[i], rect, scale, root);
+}
+
+void UiModule::AddNavigable(GameObject& go, Button* button, Slider* slider, const UiRect& rect,
+                            float scale, Scrollbar* scrollbar) {
+    UiNavigator::Control c;
+    c.object = &go;
+    c.button = button;
+    c.slider = slider;
+    c.scrollbar = scrollbar;
+    c.rect = rect;
+    if (const Image* img = go.GetComponent<Image>()) c.rounding = img->cornerRadius * scale;
+    if (const UiNavHint* hint = go.GetComponent<UiNavHint>(); hint && hint->enabled()) {
+        if (hint->skip) return;
+        c.firstFocus = hint->firstFocus;
+        c.cancel = hint->cancel;
+    }
+    m_navLaid.push_back(c);
+}
+
+void UiModule::Navigate() {
+    // A control takes part while a pointer at its centre would press it: nothing on top of
+    // it (a shade, a pop-up, another panel) takes the press first.
+    m_navControls.clear();
+    for (const UiNavigator::Control& c : m_navLaid)
+        if (FindHandler<IPointerDownHandler>(Raycast(c.rect.center())) == c.object)
+            m_navControls.push_back(c);
+    m_navigator.Update(m_navControls, m_engine.clock().unscaledDeltaTime);
 }
 
 GameObject* UiModule::Raycast(const Vector2& p) const {
@@ -131,6 +170,7 @@ GameObject* UiModule::Raycast(const Vector2& p) const {
 void UiModule::OnInput() {
     Layout();
     RoutePointers();
+    Navigate();
     RefreshButtons();
 }
 
@@ -238,8 +278,10 @@ bool UiModule::IsPointerOverUi(int pointerId) const {
 }
 
 void UiModule::RefreshButtons() {
+    const GameObject* focus = m_navigator.visible() ? m_navigator.focused() : nullptr;
     for (Button* b : m_buttons) {
-        bool hovered = false;
+        // The focused button looks as it does under the mouse.
+        bool hovered = focus == &b->gameObject();
         for (const GameObject* g = m_hoverHit; g && !hovered; g = g->parent())
             hovered = g == &b->gameObject();
         b->Refresh(hovered);
@@ -251,6 +293,9 @@ void UiModule::OnSceneUnloading() {
     m_elements.clear();
     m_reached.clear();
     m_buttons.clear();
+    m_navLaid.clear();
+    m_navControls.clear();
+    m_navigator.Forget();
     m_canvases.clear();
     m_over.clear();
     m_hoverHit = nullptr;
@@ -351,6 +396,7 @@ const ImDrawData* UiModule::Draw(int width, int height) {
                             base + l.end);
         }
     }
+    DrawFocus(dl, H);
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     m_lastDrawCommands = 0;
@@ -358,6 +404,20 @@ const ImDrawData* UiModule::Draw(int width, int height) {
         m_lastDrawCommands += data->CmdLists[i]->CmdBuffer.Size;
     ImGui::SetCurrentContext(previous ? previous : im.context);
     return data;
+}
+
+void UiModule::DrawFocus(ImDrawList* dl, float H) {
+    if (!m_navigator.visible()) return;
+    // A ring a little outside the control, breathing gently so the eye finds it.
+    ++m_focusFrame;
+    const float breathe = 0.5f + 0.5f * std::sin(static_cast<float>(m_focusFrame) * 0.12f);
+    const UiRect& r = m_navigator.focusRect();
+    const float pad = 6.0f + 2.0f * breathe;
+    const ImVec2 pmin(r.min.x - pad, H - r.max.y - pad);
+    const ImVec2 pmax(r.max.x + pad, H - r.min.y + pad);
+    const float rounding = m_navigator.focusRounding() + pad;
+    dl->AddRect(pmin, pmax, IM_COL32(40, 20, 80, 200), rounding, 0, 9.0f);
+    dl->AddRect(pmin, pmax, IM_COL32(255, 226, 64, 255), rounding, 0, 5.0f);
 }
 
 void AddUiModules(Engine& engine, UiOptions options) {

@@ -15,11 +15,15 @@
 #include "platform/render/Overlay.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/PointerSource.h"
+#include "platform/ui/UiNavigator.h"
 #include "platform/ui/UiRect.h"
 
+struct ImDrawList;
 class Button;
 class Canvas;
 class Image;
+class Scrollbar;
+class Slider;
 class Text;
 
 struct UiOptions {
@@ -58,6 +62,9 @@ public:
         bool raycastTarget = false;
     };
     const std::vector<Element>& elements() const { return m_elements; }
+    // Menu navigation by keys and gamepad (UiNavigator.h).
+    UiNavigator& navigator() { return m_navigator; }
+    const UiNavigator& navigator() const { return m_navigator; }
     // Draw calls the last BuildOverlay produced.
     int lastDrawCommands() const { return m_lastDrawCommands; }
 
@@ -83,6 +90,10 @@ private:
     void SendUp(PointerState& p, const Vector2& at);
     bool StillHere(const GameObject* go, uint64_t id) const;
     void RefreshButtons();
+    void Navigate();
+    void AddNavigable(GameObject& go, Button* button, Slider* slider, const UiRect& rect,
+                      float scale, Scrollbar* scrollbar = nullptr);
+    void DrawFocus(ImDrawList* list, float height);
     const ImDrawData* Draw(int width, int height);
 
     Engine& m_engine;
@@ -95,6 +106,11 @@ private:
     // destroyed one.
     std::vector<std::pair<GameObject*, uint64_t>> m_reached;
     std::vector<Button*> m_buttons;
+    // Buttons and sliders laid out this frame, and those of them a pointer could press.
+    std::vector<UiNavigator::Control> m_navLaid;
+    std::vector<UiNavigator::Control> m_navControls;
+    UiNavigator m_navigator;
+    int m_focusFrame = 0;
     std::vector<PointerSample> m_samples;
     std::vector<PointerState> m_pointers;
     std::vector<Component*> m_scratch;

@@ -16,4 +16,6 @@ void RegisterUiTypes() {
     WOBBLE_REGISTER(UiCall);
     WOBBLE_REGISTER(UiDirection);
     WOBBLE_REGISTER(SliderResponse);
+    WOBBLE_REGISTER(UiGroup);
+    WOBBLE_REGISTER(UiNavHint);
 }

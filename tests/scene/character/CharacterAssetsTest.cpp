@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene/Template.h"
 #include "support/SceneHarness.h"
 
@@ -189,6 +192,38 @@ TEST(SoftBody, LeansBackOnAStartAndSettlesAtRest) {
     h.Seconds(3.0f);
     EXPECT_LT(Math::Angle(body->localRotation(), Math::Identity()), 0.5f);
     EXPECT_NEAR(body->localScale().y, 1.0f, 0.01f);
+}
+
+// A landing squashes the character as drawn; the body the limbs hang from keeps its scale,
+// so their colliders keep their size, and no body is built anew for it.
+TEST(SoftBody, SquashIsDrawnAndNoColliderChangesSize) {
+    SceneHarness h;
+    ASSERT_TRUE(h.Load("camera/CharacterStand.json"));
+    GameObject* player = h.Find("Player");
+    auto* skin = h.Find<SkinnedMeshRenderer>("Player");
+    auto* soft = h.Find<SoftBody>("Player");
+    auto* world = h.engine().Module<PhysicsWorld>();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(soft, nullptr);
+    Transform* body = player->transform().Find("Body");
+    ASSERT_NE(body, nullptr);
+    h.Frames(5);
+    // Dropped from a metre up.
+    player->transform().SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+    h.Frames(2);
+    const long long builds = world->bodyBuilds();
+    float deepest = 1.0f;
+    bool drawnSquashed = false;
+    for (int f = 0; f < 90; ++f) {
+        h.Frames(1);
+        deepest = std::min(deepest, soft->squashScale().y);
+        drawnSquashed = drawnSquashed || skin->drawDeformed();
+        // The limbs hang from the body: its scale is theirs.
+        ASSERT_EQ(body->localScale(), Vector3(1.0f)) << "frame " << f;
+    }
+    EXPECT_LT(deepest, 0.97f) << "the landing squashes the body";
+    EXPECT_TRUE(drawnSquashed);
+    EXPECT_EQ(world->bodyBuilds(), builds);
 }
 
 TEST(SandboxScene, LoadsWithFourCharactersAndTheCameraOnThePlayer) {

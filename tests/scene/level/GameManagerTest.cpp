@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LevelRig.h"
+#include "level/DevKeys.h"
 #include "platform/input/InputInjector.h"
 #include "platform/path/DollyCart.h"
 #include "platform/path/SplinePath.h"
 #include "platform/render/Camera.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
+#include "support/TempDir.h"
 
 using levelrig::Rig;
 
@@ -258,8 +262,25 @@ TEST(GameManagerPreview, WithoutALookAtTargetTheCameraTakesTheCartsPose) {
     }
 }
 
-TEST(GameManagerKeys, ReturnDuringThePreviewSkipsTheLevel) {
+// Return ends a level as a won one: a developer key, off for a player.
+struct ReturnCase {
+    const char* name;
+    bool switchedOn;  // as --dev-keys does
+    int setting;      // the saved developer-keys setting, -1 for no preferences store
+    bool skips;
+};
+
+class GameManagerReturnKey : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(GameManagerReturnKey, SkipsTheLevelOnlyWithDeveloperKeysOn) {
+    const ReturnCase& c = GetParam();
+    TempDir dir;
     Rig r;
+    if (c.setting >= 0) {
+        r.h.engine().AddService(std::make_unique<PrefsService>(dir.path()));
+        Prefs::SetInt(DevKeys::kSetting, c.setting);
+    }
+    if (c.switchedOn) DevKeys::Enable(r.h.engine());
     ASSERT_TRUE(r.h.LoadIndex(0));
     r.h.Frames(1);
     LevelSequence::manager->seq.push_back(2);
@@ -269,6 +290,12 @@ TEST(GameManagerKeys, ReturnDuringThePreviewSkipsTheLevel) {
     InputInjector in(r.h.engine());
     in.TapKey(KeyCode::Return);
     r.h.Frames(1);
+    if (!c.skips) {
+        EXPECT_EQ(r.h.engine().activeSceneIndex(), 2) << "the level plays on";
+        EXPECT_FALSE(r.gm()->GameOver);
+        EXPECT_EQ(LevelSequence::manager->seq, (std::vector<int>{2}));
+        return;
+    }
     EXPECT_EQ(r.h.engine().activeSceneIndex(), 1);
     // The selector scene appends the next race and plays it at once.
     r.h.Frames(1);
@@ -276,3 +303,12 @@ TEST(GameManagerKeys, ReturnDuringThePreviewSkipsTheLevel) {
     EXPECT_EQ(r.h.engine().activeSceneIndex(), 3);
     EXPECT_FALSE(r.gm()->GameOver);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameManagerReturnKey,
+    ::testing::Values(ReturnCase{"OffForAPlayerWithoutAStore", false, -1, false},
+                      ReturnCase{"OffForAPlayerWhoNeverTurnedThemOn", false, 0, false},
+                      ReturnCase{"OnFromTheCommandLine", true, -1, true},
+                      ReturnCase{"OnFromTheSetting", false, 1, true},
+                      ReturnCase{"TheCommandLineOutweighsASettingOff", true, 0, true}),
+    [](const ::testing::TestParamInfo<ReturnCase>& i) { return std::string(i.param.name); });

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "level/DevKeys.h"
+#include "menus/DevKeysSetting.h"
 #include "menus/SkinData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,6 +18,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiModule.h"
 #include "support/SceneHarness.h"
 #include "support/TempDir.h"
@@ -75,6 +78,31 @@ TEST(MainMenuControls, TheShopOpensFromHomeAndBackReturnsWithThePopUpClosed) {
     EXPECT_FALSE(shop->activeSelf());
     EXPECT_FALSE(m.h.Find("MenuCanvas/Shop/Purchase")->activeSelf());
     EXPECT_EQ(m.h.Find("Showroom")->transform().localPosition().x, 0.0f);
+}
+
+// The developer-keys switch in the settings: off for a new player, a tap turns it on and
+// saves it, and it reads back on at the next start; another tap turns it off again.
+TEST(MainMenuControls, TheDevKeysSwitchIsOffUntilTappedAndKeepsItsChoice) {
+    TempDir dir;
+    {
+        Menu m(dir);
+        EXPECT_FALSE(DevKeys::Enabled());
+        m.Tap("MenuCanvas/Home/SettingsButton");
+        ASSERT_TRUE(m.h.Find("MenuCanvas/Settings")->activeInHierarchy());
+        const Text* label = m.h.Find<Text>("MenuCanvas/Settings/Card/DevKeys/Label");
+        EXPECT_EQ(label->text, "DEV KEYS OFF");
+        m.Tap("MenuCanvas/Settings/Card/DevKeys");
+        EXPECT_EQ(label->text, "DEV KEYS ON");
+        EXPECT_TRUE(DevKeys::Enabled());
+    }
+    Menu again(dir);
+    EXPECT_TRUE(DevKeys::Enabled()) << "the choice was saved";
+    again.Tap("MenuCanvas/Home/SettingsButton");
+    EXPECT_TRUE(again.h.Find<DevKeysSetting>("MenuCanvas/Settings/Card/DevKeys")->on());
+    EXPECT_EQ(again.h.Find<Text>("MenuCanvas/Settings/Card/DevKeys/Label")->text, "DEV KEYS ON");
+    again.Tap("MenuCanvas/Settings/Card/DevKeys");
+    EXPECT_FALSE(DevKeys::Enabled());
+    EXPECT_EQ(Prefs::GetInt(DevKeys::kSetting), 0);
 }
 
 TEST(MainMenuControls, NoButtonOfTheMenuIsDead) {

@@ -19,13 +19,16 @@
 #include "character/InputManager.h"
 #include "level/GameManager.h"
 #include "level/PauseMenu.h"
+#include "menus/KeyBindings.h"
 #include "menus/LevelSelector.h"
 #include "platform/Platform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputInjector.h"
 #include "platform/render/RenderModule.h"
+#include "platform/store/Prefs.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiNavigator.h"
 
 #include <stb/stb_image.h>
 
@@ -139,6 +142,9 @@ void WalkThrough(int width, int height) {
     fs::remove_all(data);
     Window w(width, height, data);
     if (!w.render) GTEST_SKIP() << "no display: " << LastWindowError();
+    // Keyboard mode on a desktop hides the touch buttons unless the player asks for them;
+    // this walk-through asks, to see them drawn.
+    Prefs::SetInt(KeyBindings::kTouchButtons, 1);
 
     std::string error;
     ASSERT_TRUE(w.engine->LoadSceneNow(0, &error)) << error;
@@ -197,6 +203,38 @@ void WalkThrough(int width, int height) {
 
     w.Click(pauseAt + "Panel/Card/MenuButton");
     ASSERT_TRUE(w.Until([&] { return w.engine->activeSceneIndex() == 0; }, 0.5f));
+    // Back home, by keys: the first shows the focus ring, on PLAY; the controls page opens
+    // through the settings' CHANGE. (After the level, so the extra frames move nothing in
+    // the run above, such as when an advertisement is ready.)
+    w.Frames(2);
+    const Picture home = w.Capture("menu_again");
+    InputInjector keys(*w.engine);
+    keys.TapKey(KeyCode::DownArrow);
+    w.Frames(3);
+    const Picture focus = w.Capture("menu_focus");
+    const UiRect playRect =
+        w.engine->Find("MenuCanvas/Home/PlayButton")->GetComponent<RectTransform>()->rect();
+    EXPECT_TRUE(Looks(focus.At({playRect.center().x, playRect.max.y + 7.0f}), {255, 226, 64}))
+        << "the focus ring above PLAY";
+    EXPECT_FALSE(Looks(home.At({playRect.center().x, playRect.max.y + 7.0f}), {255, 226, 64}))
+        << "no ring before a key";
+    UiNavigation::Focus(w.engine->Find("MenuCanvas/Home/SettingsButton"));
+    keys.TapKey(KeyCode::Return);
+    w.Frames(3);
+    UiNavigation::Focus(w.engine->Find("MenuCanvas/Settings/Card/KeysAndPad/Open"));
+    keys.TapKey(KeyCode::Return);
+    w.Frames(3);
+    const Picture controlsPage = w.Capture("controls");
+    EXPECT_TRUE(
+        Looks(controlsPage.At(w.Centre("MenuCanvas/ControlsPage/Card/Jump/Key") + Vector2(-60, 0)),
+              {140, 84, 242}))
+        << "the purple key of the JUMP row";
+    keys.TapKey(KeyCode::Escape);
+    w.Frames(3);
+    keys.TapKey(KeyCode::Escape);
+    w.Frames(3);
+    ASSERT_TRUE(w.engine->Find("MenuCanvas/Home")->activeSelf()) << "Escape came back home";
+
     if (!w.keep) fs::remove_all(data);
 }
 

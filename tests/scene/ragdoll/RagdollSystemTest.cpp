@@ -12,6 +12,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/physics/Physics.h"
 #include "ragdoll/RagdollSystem.h"
 #include "support/SceneHarness.h"
@@ -251,6 +252,48 @@ TEST(RagdollBodies, AnimatedAndRagdollSwapWhoIsSolid) {
     const Vector3 hips = k.rs->m_HipsTransform->position();
     EXPECT_NEAR(k.rs->transform().position().y, hips.y - 0.5f, 0.02f);
     EXPECT_NEAR(k.rs->transform().position().x, hips.x, 0.02f);
+}
+
+// An animated character's limbs wait out of the physics world: nothing can meet them, so
+// a hit lands on the root's capsule. Knocked over, the limbs enter the world; got up, they
+// leave it again.
+TEST(RagdollBodies, AnimatedLimbsAreOutOfTheWorldAndARagdollsAreIn) {
+    Hero k;
+    const uint32_t ragdollLayer = LayerMask::GetMask({"Ragdoll"});
+    auto limbsInWorld = [&] {
+        int n = 0;
+        for (const PartComponent& p : k.rs->m_Component)
+            if (p.transform != &k.rs->transform() && p.rigidbody->inWorld()) ++n;
+        return n;
+    };
+    auto limbFound = [&] {
+        return Physics::CheckSphere(k.rs->m_HipsTransform->position(), 0.2f, ragdollLayer,
+                                    QueryTriggerInteraction::Collide);
+    };
+    EXPECT_EQ(limbsInWorld(), 0);
+    EXPECT_FALSE(limbFound());
+    EXPECT_TRUE(k.root->inWorld());
+
+    // A ball thrown hard at the chest meets the root's capsule and knocks the character over.
+    GameObject* ball = k.h.engine().CreateObject("Ball");
+    ball->SetTag("Rotator");
+    ball->transform().SetPosition(Vector3(0, 0.9f, 3.0f));
+    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->mass = 5.0f;
+    body->useGravity = false;
+    k.h.Frames(1);
+    body->SetVelocity(Vector3(0, 0, -9.0f));
+    ASSERT_TRUE(k.UntilState(PlayerStates::RagdollMode, 60));
+    k.h.Frames(2);
+    EXPECT_EQ(limbsInWorld(), static_cast<int>(k.rs->m_Component.size()) - 1);
+    EXPECT_TRUE(limbFound());
+    EXPECT_TRUE(k.root->inWorld());
+
+    ASSERT_TRUE(k.UntilState(PlayerStates::Animated, 600));
+    EXPECT_EQ(limbsInWorld(), 0);
+    EXPECT_FALSE(limbFound());
+    EXPECT_TRUE(k.root->inWorld());
 }
 
 TEST(RagdollBodies, ACharactersLimbsNeverMeetItsOwnRoot) {

@@ -197,11 +197,12 @@ TEST(CommandLine, GoodCommandLinesParseToTheirOptions) {
              EXPECT_EQ(cl.options.height, 8192);
              EXPECT_EQ(cl.options.frames, 10000000);
          }},
-        {{"--seed", "0", "--autoplay", "--no-quota"},
+        {{"--seed", "0", "--autoplay", "--no-quota", "--dev-keys"},
          [](const CommandLine& cl) {
              EXPECT_EQ(cl.options.seed, 0u);
              EXPECT_TRUE(cl.options.autoplay);
              EXPECT_TRUE(cl.options.noQuota);
+             EXPECT_TRUE(cl.options.devKeys);
              EXPECT_FALSE(cl.options.headless);
          }},
         {{"-h"}, [](const CommandLine& cl) { EXPECT_TRUE(cl.help); }},

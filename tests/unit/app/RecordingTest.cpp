@@ -35,6 +35,7 @@ Recording Sample() {
     r.secondsGiven = true;
     r.autoplay = true;
     r.noQuota = true;
+    r.devKeys = true;
     r.ads = "slow";
     r.windowed = true;
     r.width = 720;
@@ -76,6 +77,7 @@ TEST(Recording, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(back.scene, r.scene);
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.dt, r.dt);
+    EXPECT_TRUE(back.devKeys);
     EXPECT_EQ(back.data.size(), 2u);
     EXPECT_EQ(back.data[0].bytes, r.data[0].bytes);
     ASSERT_EQ(back.frames.size(), 3u);
@@ -102,6 +104,7 @@ TEST(Recording, OptionsGoInAndComeBackOut) {
     o.frames = 900;
     o.autoplay = true;
     o.noQuota = true;
+    o.devKeys = true;
     o.ads = "fail";
     o.headless = true;
     o.width = 640;
@@ -119,6 +122,7 @@ TEST(Recording, OptionsGoInAndComeBackOut) {
     EXPECT_EQ(back.frames, 900);
     EXPECT_TRUE(back.autoplay);
     EXPECT_TRUE(back.noQuota);
+    EXPECT_TRUE(back.devKeys);
     EXPECT_EQ(back.ads, "fail");
     EXPECT_EQ(back.width, 640);
     EXPECT_EQ(back.height, 480);

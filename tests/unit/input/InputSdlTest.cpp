@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/sdl/SdlEvents.h"
 #include "unit/input/InputFixture.h"
@@ -235,4 +236,79 @@ TEST_F(InputTest, GamepadSupportStartsAndStopsWithoutAPad) {
         e->Frame(kDt);
         EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
     }
+}
+
+TEST_F(InputTest, SdlPadDpadTriggersAndRightStick) {
+    const std::pair<Uint8, KeyCode> dpad[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::JoystickDpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::JoystickDpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::JoystickDpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::JoystickDpadRight},
+    };
+    for (const auto& [button, key] : dpad) {
+        SCOPED_TRACE(static_cast<int>(button));
+        PadButton(SDL_CONTROLLERBUTTONDOWN, button);
+        Frame();
+        EXPECT_TRUE(Input::GetKeyDown(key));
+        // The d-pad steers as the arrows do.
+        EXPECT_EQ(
+            std::abs(Input::GetAxisRaw("Horizontal")) + std::abs(Input::GetAxisRaw("Vertical")),
+            1.0f);
+        PadButton(SDL_CONTROLLERBUTTONUP, button);
+        Frame();
+        EXPECT_TRUE(Input::GetKeyUp(key));
+    }
+    // A trigger is held past half its travel and let go below a third: no chatter between.
+    const struct {
+        Sint16 value;
+        bool held;
+    } pulls[] = {{10000, false}, {17000, true}, {12000, true}, {10000, false}, {16000, false}};
+    for (const auto& p : pulls) {
+        SCOPED_TRACE(p.value);
+        PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, p.value);
+        Frame();
+        EXPECT_EQ(Input::GetKey(KeyCode::JoystickRightTrigger), p.held);
+    }
+    PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::JoystickLeftTrigger));
+    // The right stick: y up, past the dead zone, and no steering.
+    PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    PadAxis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+    Frame();
+    EXPECT_GT(Input::GetRightStick().x, 0.6f);
+    EXPECT_GT(Input::GetRightStick().y, 0.6f);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 3000);
+    PadAxis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    Frame();
+    EXPECT_EQ(Input::GetRightStick(), Vector2(0.0f));
+}
+
+TEST_F(InputTest, AltEnterIsTheWindowsFullscreenSwitchNotAPressOfReturn) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    SdlEvents::Dispatch(e);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+    Key(SDL_KEYDOWN, SDLK_RETURN);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return)) << "Return alone is Return";
+}
+
+TEST_F(InputTest, TheSteeringKeysBesideTheArrowsFollowTheKeyMap) {
+    Input::SetAxisKeys("Vertical", KeyCode::K, KeyCode::I);
+    Key(SDL_KEYDOWN, SDLK_i);
+    Frame();
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
+    Key(SDL_KEYUP, SDLK_i);
+    Key(SDL_KEYDOWN, SDLK_w);
+    Frame();
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f) << "W was given away";
+    Key(SDL_KEYUP, SDLK_w);
+    Key(SDL_KEYDOWN, SDLK_DOWN);
+    Frame();
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), -1.0f) << "the arrows always steer";
 }

@@ -82,6 +82,26 @@ TEST_F(NavAgentTest, RemainingDistanceShrinksAsTheTransformMovesAlong) {
     EXPECT_LT(Dist2D(a->transform().position(), Vector3(8.5f, 0, 16)), 0.3f);
 }
 
+// A character pushed about drags its agent across polygons; on open floor its path to the
+// destination stays one straight line, never a bend back around a point where polygons meet
+// (two bots held off such a point from either side would push each other there forever).
+TEST_F(NavAgentTest, APushedAgentsPathAcrossOpenFloorStaysStraight) {
+    Load("OpenFloor.json");
+    NavMeshAgent* a = Agent("Agent");
+    Put(a, Vector3(-6.0f, 0, -5.0f));
+    Frames(1);
+    ASSERT_TRUE(a->SetDestination(Vector3(8.5f, 0, -8.5f)));
+    int bent = 0;
+    for (int i = 0; i < 600; ++i) {
+        // Wandering over the southern half, crossing many polygon edges both ways.
+        const float t = 0.02f * static_cast<float>(i);
+        Put(a, Vector3(-2.0f + 6.5f * std::sin(1.3f * t), 0, -5.0f + 3.5f * std::sin(2.1f * t)));
+        Frames(1);
+        if (a->corners().size() != 2) ++bent;
+    }
+    EXPECT_EQ(bent, 0);
+}
+
 TEST_F(NavAgentTest, OwnStepStopsAtTheStoppingDistance) {
     Load("Flat.json");
     NavMeshAgent* w = Agent("Walker");
