@@ -20,6 +20,7 @@ WOBBLE_COMPONENT(AutoPilot) {
     WOBBLE_FIELD(reach);
     WOBBLE_FIELD(diveDrop);
     WOBBLE_FIELD(lookAhead);
+    WOBBLE_FIELD(jumpOnLinks);
     WOBBLE_METHOD(Reset);
 }
 
@@ -75,10 +76,11 @@ void AutoPilot::Update() {
     m_player->MoveDirection = Math::Normalize(move);
     m_agent->transform().SetPosition(position);
 
-    // A player sees the gap ahead: jump at the edge, and while the path runs over a link.
+    // A player sees the gap ahead: jump at the edge, and while the path runs over a link
+    // (unless the link runs over ground to walk on).
     const Vector3 ahead = position + m_player->MoveDirection * lookAhead;
     const bool edge = m_player->m_state == PlayerState::Grounded && !GroundBelow(ahead, 1.0f);
-    m_player->JumpInput = edge || m_agent->isOnOffMeshLink();
+    m_player->JumpInput = edge || (jumpOnLinks && m_agent->isOnOffMeshLink());
     const bool airborne =
         m_player->m_state == PlayerState::Jumping || m_player->m_state == PlayerState::Falling;
     if (!airborne) m_dived = false;

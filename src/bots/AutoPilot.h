@@ -24,6 +24,10 @@ public:
     float diveDrop = 2.5f;
     // How far ahead it looks for the edge of the ground, world units, > 0.
     float lookAhead = 0.8f;
+    // Jump all the way while the path runs over an off-mesh link. A course whose links cross
+    // ground that is there to walk on (the tumble drums) turns it off: the pilot then runs
+    // across and jumps only where it sees the ground end ahead, as a player does.
+    bool jumpOnLinks = true;
 
     void Start() override;
     void Update() override;
