@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TreeEdits.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/Reflect.h"
 
@@ -38,6 +39,7 @@ void DoorPilot::Start() {
     if (!route && !WaypointManager::All().empty()) route = WaypointManager::All().front();
     m_agent = AddPlanner("DoorPilotAgent");
     m_sights.reserve(16);
+    m_sightTransforms.reserve(16);
     if (route) AimAt(0);
 }
 
@@ -74,14 +76,26 @@ const Transform* DoorPilot::RowPassed(const Transform* ahead) const {
     return passed;
 }
 
-const Transform* DoorPilot::Choose(Transform& row, const Vector3& position) {
+void DoorPilot::FindSights(Transform& row) {
+    const uint64_t edits = TreeEdits::Count();
+    if (&row == m_sightsRow && edits == m_sightsEdits) return;
+    m_sightsRow = &row;
+    m_sightsEdits = edits;
     m_sights.clear();
     row.gameObject().GetComponentsInChildren(m_sights);
+    m_sightTransforms.clear();
+    for (const DoorSight* sight : m_sights)
+        m_sightTransforms.push_back(&dynamic_cast<const Component&>(*sight).transform());
+}
+
+const Transform* DoorPilot::Choose(Transform& row, const Vector3& position) {
+    FindSights(row);
     const float side = row.InverseTransformPoint(position).x;
     const Transform* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
-    for (DoorSight* sight : m_sights) {
-        const Transform& t = dynamic_cast<const Component&>(*sight).transform();
+    for (size_t i = 0; i < m_sights.size(); ++i) {
+        const DoorSight* sight = m_sights[i];
+        const Transform& t = *m_sightTransforms[i];
         const bool seen = glm::length(t.position() - position) <= sightRange;
         if (seen && sight->SeenSolid()) continue;
         const float cost = std::fabs(row.InverseTransformPoint(t.position()).x - side) +

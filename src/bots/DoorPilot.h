@@ -7,6 +7,7 @@
 // saw one, else the nearest door not seen solid. What happened farther away than `sightRange` it
 // has not seen.
 
+#include <cstdint>
 #include <vector>
 
 #include "bots/PlayerPilot.h"
@@ -46,8 +47,12 @@ private:
     int m_index = 0;
     Vector3 m_target{0.0f};
     const Transform* m_door = nullptr;
-    // The doors of the row ahead (filled each frame into reserved room).
+    // The doors of the row ahead and their transforms, in reserved room. Searched again when
+    // the row changes or the object trees were edited (a door burst, ended or deactivated).
     std::vector<DoorSight*> m_sights;
+    std::vector<const Transform*> m_sightTransforms;
+    const Transform* m_sightsRow = nullptr;
+    uint64_t m_sightsEdits = 0;
 
     void AimAt(int index);
     // The first row not yet passed, or null past the last.
@@ -55,4 +60,5 @@ private:
     // The row before `ahead` (the last row when `ahead` is null), or null.
     const Transform* RowPassed(const Transform* ahead) const;
     const Transform* Choose(Transform& row, const Vector3& position);
+    void FindSights(Transform& row);
 };

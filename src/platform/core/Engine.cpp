@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/core/TreeEdits.h"
 
 namespace {
 // The engine running code right now (Engine::CurrentScope), and the most recently made engine
@@ -397,6 +398,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 // frees what ended.
 
 void Engine::EndTree(GameObject* go) {
+    TreeEdits::Note();
     ForEachInTree(go, [](GameObject* o) { o->m_destroyed = true; });
     // OnDisable and OnDestroy, parents before children.
     ForEachInTree(go, [&](GameObject* o) {
@@ -414,6 +416,7 @@ void Engine::EndTree(GameObject* go) {
 }
 
 void Engine::EndComponent(Component* c) {
+    TreeEdits::Note();
     if (c->m_enabledCalled) DisableComponent(c);
     c->m_destroyed = true;
     if (c->m_awakened && (c->m_hooks & kHookOnDestroy)) c->OnDestroy();
@@ -421,6 +424,7 @@ void Engine::EndComponent(Component* c) {
 }
 
 void Engine::DetachEnded(GameObject* go) {
+    TreeEdits::Note();
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = go->m_parent) {
         auto& list = p->m_children;

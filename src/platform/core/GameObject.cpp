@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/TreeEdits.h"
 
 namespace {
 uint64_t NextObjectId() {
@@ -277,7 +278,16 @@ void GameObject::Renew() {
 
 namespace {
 uint64_t g_layerEdits = 0;
+uint64_t g_treeEdits = 0;
 }  // namespace
+
+uint64_t TreeEdits::Count() {
+    return g_treeEdits;
+}
+
+void TreeEdits::Note() {
+    ++g_treeEdits;
+}
 
 uint64_t GameObject::LayerEdits() {
     return g_layerEdits;
@@ -305,6 +315,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, con
     raw->m_type = type;
     raw->m_hooks = hooks;
     m_components.push_back(std::move(component));
+    TreeEdits::Note();
     if (m_engine) m_engine->ComponentAttached(raw);
     return raw;
 }
@@ -321,6 +332,7 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 }
 
 void GameObject::SetFlagsBelow(bool parentActive) {
+    TreeEdits::Note();
     m_activeInHierarchy = parentActive && m_activeSelf;
     for (auto& c : m_children) c->SetFlagsBelow(m_activeInHierarchy);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TreeEdits.h"
 #include "platform/nav/NavInternal.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/OffMeshLink.h"
@@ -600,7 +601,12 @@ void NavModuleImpl::StepAgent(NavMeshAgent& a, float dt) {
     // A body owns its object's pose, a kinematic one too: a character moves by physics alone
     // (a ragdoll's root rides on its hips), and stepping the object would carry every limb
     // hanging from it along the path. The agent only follows the object (Follow, next frame).
-    if (a.GetComponent<Rigidbody>()) {
+    if (const uint64_t edits = TreeEdits::Count(); !s.bodyKnown || s.bodyEdits != edits) {
+        s.hasBody = a.GetComponent<Rigidbody>() != nullptr;
+        s.bodyKnown = true;
+        s.bodyEdits = edits;
+    }
+    if (s.hasBody) {
         s.velocity = Vector3(0.0f);
         return;
     }

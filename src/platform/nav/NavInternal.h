@@ -91,6 +91,11 @@ struct TileBatch {
 
 struct NavAgentState {
     dtPathCorridor corridor;
+    // Whether the agent's object has a body, as found at the tree edit count `bodyEdits`
+    // (found again when the trees changed since).
+    bool hasBody = false;
+    bool bodyKnown = false;
+    uint64_t bodyEdits = 0;
     // Seated on the mesh (a polygon found near the transform).
     bool onMesh = false;
     bool hasPath = false;

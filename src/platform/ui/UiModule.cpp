@@ -67,6 +67,7 @@ UiModule::UiModule(Engine& engine, UiOptions options)
     m_samples.reserve(16);
     m_pointers.reserve(16);
     m_scratch.reserve(16);
+    m_kinds.reserve(64);
 }
 
 UiModule::~UiModule() = default;
@@ -98,32 +99,68 @@ void UiModule::LayoutCanvas(Canvas& canvas) {
     Visit(canvas.gameObject(), screen, canvas.scaleFactor(), canvas);
 }
 
+uint32_t UiModule::KindsOf(const Component& c) {
+    const TypeInfo* type = c.type();
+    if (type)
+        for (const auto& [known, kinds] : m_kinds)
+            if (known == type) return kinds;
+    uint32_t kinds = 0;
+    if (dynamic_cast<const Scrollbar*>(&c)) kinds |= kScrollbar;
+    if (dynamic_cast<const Slider*>(&c)) kinds |= kSlider;
+    if (dynamic_cast<const Image*>(&c)) kinds |= kImage;
+    if (dynamic_cast<const Text*>(&c)) kinds |= kText;
+    if (dynamic_cast<const Button*>(&c)) kinds |= kButton;
+    if (dynamic_cast<const UiGroup*>(&c)) kinds |= kGroup;
+    if (dynamic_cast<const Canvas*>(&c)) kinds |= kCanvas;
+    if (dynamic_cast<const RectTransform*>(&c)) kinds |= kRect;
+    // Every component of one registered type is of the same C++ type: the answer holds for
+    // all of them. The types seen are few, so the list stops growing early in a level.
+    if (type) m_kinds.emplace_back(type, kinds);
+    return kinds;
+}
+
 void UiModule::Visit(GameObject& go, const UiRect& parent, float scale, const Canvas& root) {
     if (!go.activeInHierarchy() || go.destroyed()) return;
-    if (const UiGroup* group = go.GetComponent<UiGroup>();
-        group && group->enabled() && !group->shown)
-        return;
+    // The first live group, canvas and rect transform of the object, as GetComponent finds
+    // them, in one pass.
+    const UiGroup* group = nullptr;
+    const Canvas* inner = nullptr;
+    const RectTransform* rt = nullptr;
+    for (const auto& c : go.components()) {
+        if (c->destroyed()) continue;
+        const uint32_t kinds = KindsOf(*c);
+        if (!group && (kinds & kGroup)) group = static_cast<const UiGroup*>(c.get());
+        if (!inner && (kinds & kCanvas)) inner = static_cast<const Canvas*>(c.get());
+        if (!rt && (kinds & kRect)) rt = static_cast<const RectTransform*>(c.get());
+    }
+    if (group && group->enabled() && !group->shown) return;
     UiRect rect = parent;
     if (&go != &root.gameObject()) {
         // A canvas inside this one is laid out on its own, in its own order.
-        if (const Canvas* inner = go.GetComponent<Canvas>(); inner && inner->enabled()) return;
-        if (const auto* rt = go.GetComponent<RectTransform>()) rect = rt->Place(parent, scale);
+        if (inner && inner->enabled()) return;
+        if (rt) rect = rt->Place(parent, scale);
     }
     m_reached.emplace_back(&go, go.id());
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* bar = dynamic_cast<Scrollbar*>(c)) {
+        const uint32_t kinds = KindsOf(*c);
+        if (kinds & kScrollbar) {
+            auto* bar = static_cast<Scrollbar*>(c);
             bar->UpdateVisuals();
             if (bar->interactable) AddNavigable(go, nullptr, nullptr, rect, scale, bar);
-        } else if (auto* slider = dynamic_cast<Slider*>(c)) {
+        } else if (kinds & kSlider) {
+            auto* slider = static_cast<Slider*>(c);
             slider->UpdateVisuals();
             if (slider->interactable) AddNavigable(go, nullptr, slider, rect, scale);
-        } else if (auto* image = dynamic_cast<Image*>(c)) {
+        } else if (kinds & kImage) {
+            auto* image = static_cast<Image*>(c);
             m_elements.push_back(Element{&go, image, nullptr, rect, scale, image->raycastTarget});
-        } else if (auto* text = dynamic_cast<Text*>(c)) {
+        } else if (kinds & kText) {
+            auto* text = static_cast<Text*>(c);
             m_elements.push_back(Element{&go, nullptr, text, rect, scale, text->raycastTarget});
-        } else if (auto* button = dynamic_cast<Button*>(c)) {
+        } else if (kinds & kButton) {
+            auto* button = static_cast<Button*>(c);
             m_buttons.push_back(button);
             if (button->interactable) AddNavigable(go, button, nullptr, rect, scale);
         }

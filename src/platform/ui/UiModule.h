@@ -19,6 +19,7 @@
 #include "platform/ui/UiRect.h"
 
 struct ImDrawList;
+struct TypeInfo;
 class Button;
 class Canvas;
 class Image;
@@ -84,6 +85,19 @@ private:
 
     void LayoutCanvas(Canvas& canvas);
     void Visit(GameObject& go, const UiRect& parent, float scale, const Canvas& root);
+    // What the layout needs to know of a component's type, as bits: which of the element
+    // types below it is (a type may be more than one), found once per registered type.
+    enum Kind : uint32_t {
+        kScrollbar = 1u << 0,
+        kSlider = 1u << 1,
+        kImage = 1u << 2,
+        kText = 1u << 3,
+        kButton = 1u << 4,
+        kGroup = 1u << 5,
+        kCanvas = 1u << 6,
+        kRect = 1u << 7,
+    };
+    uint32_t KindsOf(const Component& c);
     void RoutePointers();
     void SendDown(PointerState& p, const PointerSample& s);
     void SendDrag(PointerState& p, const PointerSample& s);
@@ -114,6 +128,8 @@ private:
     std::vector<PointerSample> m_samples;
     std::vector<PointerState> m_pointers;
     std::vector<Component*> m_scratch;
+    // The kinds of every registered type the layout met.
+    std::vector<std::pair<const TypeInfo*, uint32_t>> m_kinds;
     // Pointer id and whether it was over a raycast target, for this frame's samples.
     std::vector<std::pair<int, bool>> m_over;
     bool m_hoverValid = false;

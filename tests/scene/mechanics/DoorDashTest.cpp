@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "bots/DoorPilot.h"
 #include "bots/MountainAi.h"
+#include "bots/WaypointManager.h"
 #include "character/PlayerController.h"
 #include "level/LevelObserver.h"
 #include "mechanics/DoorDash.h"
@@ -272,4 +274,30 @@ TEST(DoorSwitch, ThePlayerIsThrownBackByASolidDoorAndBurstsThroughAPassableOne) 
             << "the player teaches nobody";
         EXPECT_TRUE(s.Door("Course/Gate/Left")->GetComponent<OffMeshLink>()->activated);
     }
+}
+
+TEST(DoorSwitch,
+     TheAutoplayPilotDropsADoorThatWasDeactivatedOrDestroyedAndTakesBackOneThatReturns) {
+    Doors s;
+    s.h.Find("First")->SetActive(false);
+    GameObject* runner = s.h.Find("Runner");
+    runner->transform().SetPosition(Vector3(-1.8f, 0.0f, -3.0f));
+    runner->SetActive(true);
+    runner->GetComponent<PlayerController>()->AI = true;
+    auto* pilot = runner->AddComponent<DoorPilot>();
+    pilot->route = s.h.Find<WaypointManager>("Way");
+    pilot->rows = {&s.h.Find("Course/Gate")->transform()};
+    const Transform* left = &s.Door("Course/Gate/Left")->transform();
+    const Transform* right = &s.Door("Course/Gate/Right")->transform();
+    s.h.Frames(2);
+    EXPECT_EQ(pilot->door(), left) << "the nearer door, neither seen yet";
+    left->gameObject().SetActive(false);
+    s.h.Frames(1);
+    EXPECT_EQ(pilot->door(), right) << "a deactivated door is no choice";
+    left->gameObject().SetActive(true);
+    s.h.Frames(1);
+    EXPECT_EQ(pilot->door(), left) << "back again";
+    s.h.engine().Destroy(&left->gameObject());
+    s.h.Frames(2);
+    EXPECT_EQ(pilot->door(), right) << "a destroyed door is no choice";
 }
