@@ -24,7 +24,7 @@ void RegisterBotTypes() {
     WOBBLE_REGISTER(RacePlace);
     WOBBLE_REGISTER(ResetNav);
     WOBBLE_REGISTER(RollOutAI);
-    WOBBLE_REGISTER(Spectator);
+    WOBBLE_REGISTER(RaceWatcher);
     WOBBLE_REGISTER(TipToeAI);
     WOBBLE_REGISTER(WaypointAgent);
     WOBBLE_REGISTER(WaypointManager);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LevelRig.h"
-#include "bots/Spectator.h"
+#include "bots/RaceWatcher.h"
 #include "level/FinishCelebration.h"
 #include "level/ResultWindow.h"
 #include "platform/core/Time.h"
@@ -193,14 +193,14 @@ TEST(FinishCelebration, AFallOnASurvivalLevelShowsNoStandIn) {
     EXPECT_EQ(r.Obj("Celebration")->GetComponent<FinishCelebration>()->standInObject(), nullptr);
 }
 
-TEST(Spectator, TheCameraFollowsTheRaceOnceThePlayerIsOutAndTheLevelGoesOn) {
+TEST(RaceWatcher, TheCameraFollowsTheRaceOnceThePlayerIsOutAndTheLevelGoesOn) {
     Rig r;
     ASSERT_TRUE(r.Load("RaceHud.json"));
     // A level that its mechanics decide: the player's counted arrival only counts.
     r.gm()->leveltype = LevelType::TimeOut;
     ASSERT_TRUE(r.UntilPlay());
     auto* cam = r.Obj("MainCamera")->GetComponent<CameraControl>();
-    auto* spectator = r.Obj("Spectating")->GetComponent<Spectator>();
+    auto* spectator = r.Obj("Spectating")->GetComponent<RaceWatcher>();
     const Transform* before = cam->Target;
     r.h.Frames(5);
     EXPECT_EQ(spectator->following(), nullptr) << "the player still runs";

@@ -15,7 +15,7 @@ class CameraControl;
 class PlayerController;
 class RacePlace;
 
-class Spectator : public Component {
+class RaceWatcher : public Component {
 public:
     // The follow camera; null finds the scene's.
     CameraControl* cam = nullptr;

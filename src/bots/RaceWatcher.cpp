@@ -1,4 +1,4 @@
-#include "bots/Spectator.h"
+#include "bots/RaceWatcher.h"
 
 #include <limits>
 
@@ -11,17 +11,17 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Reflect.h"
 
-WOBBLE_COMPONENT(Spectator) {
+WOBBLE_COMPONENT(RaceWatcher) {
     WOBBLE_FIELD(cam);
     WOBBLE_FIELD(standings);
     WOBBLE_FIELD(recheck);
 }
 
-void Spectator::Start() {
+void RaceWatcher::Start() {
     if (!cam) cam = Engine::Current().FindObjectOfType<CameraControl>();
 }
 
-PlayerController* Spectator::Pick() const {
+PlayerController* RaceWatcher::Pick() const {
     const GameManager* gm = GameManager::manager;
     if (standings && gm->leveltype == LevelType::Qualified)
         if (PlayerController* leader = standings->Leader()) return leader;
@@ -39,7 +39,7 @@ PlayerController* Spectator::Pick() const {
     return best;
 }
 
-void Spectator::Follow(PlayerController& pc) {
+void RaceWatcher::Follow(PlayerController& pc) {
     m_following = &pc;
     // The point the character's own camera would orbit, when it has one.
     Transform* point = pc.transform().Find("CameraPoint");
@@ -47,7 +47,7 @@ void Spectator::Follow(PlayerController& pc) {
     cam->cont = &pc;
 }
 
-void Spectator::LateUpdate() {
+void RaceWatcher::LateUpdate() {
     const GameManager* gm = GameManager::manager;
     if (!cam || !gm || !gm->MainPlayer || !gm->GameStart || gm->GameOver) return;
     if (gm->MainPlayer->gameObject().activeInHierarchy()) return;
